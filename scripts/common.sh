@@ -1,0 +1,69 @@
+# Shared by run.sh and test.sh: packages, build folders, Wine and X set-up.
+set -euo pipefail
+
+PELMO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_ROOT=${PELMO_BUILD_ROOT:-$PELMO_ROOT/build}
+WIN_BUILD=$BUILD_ROOT/windows
+NATIVE_BUILD=$BUILD_ROOT/native
+JOBS=${JOBS:-$(nproc)}
+
+# Debian packages the build and the tests need; installed only when missing.
+PELMO_PACKAGES="cmake make g++ clang libclang-rt-14-dev googletest
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine64 xvfb x11-utils xdotool imagemagick"
+
+install_missing_packages() {
+  local missing=()
+  for p in $PELMO_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+export WINEPREFIX=$WIN_BUILD/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+# A persistent wineserver makes each Wine process start in a tenth of a second.
+start_wine() {
+  mkdir -p "$WINEPREFIX"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+  fi
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
+
+# Windows need an X display; use the caller's or start a private Xvfb.
+XVFB_PID=""
+start_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n
+  for n in $(seq 90 130); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  done
+  echo "could not start Xvfb" >&2; return 1
+}
+stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+
+configure_and_build_windows() {
+  cmake -S "$PELMO_ROOT" -B "$WIN_BUILD" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PELMO_ROOT/cmake/mingw-w64-posix.cmake" >/dev/null
+  cmake --build "$WIN_BUILD" -j "$JOBS"
+}
+
+configure_and_build_native() {
+  CC=clang CXX=clang++ cmake -S "$PELMO_ROOT" -B "$NATIVE_BUILD" -DCMAKE_BUILD_TYPE=Debug \
+    -DPELMO_SANITIZE=ON -DPELMO_FUZZ=ON >/dev/null
+  cmake --build "$NATIVE_BUILD" -j "$JOBS"
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Every pause and timeout of the device code goes through a Clock, so tests
+// run without real sleeping and can read how much protocol time an
+// operation would have cost on the wire.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace pelmo {
+
+// A one-shot flag a worker thread raises when it is done.
+class DoneSignal {
+ public:
+  void Raise();
+  bool IsRaised();
+  // Waits in real time; true when raised before the limit.
+  bool WaitReal(std::chrono::milliseconds limit);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool raised_ = false;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void SleepMs(uint32_t ms) = 0;
+  // Protocol time in milliseconds since an arbitrary start.
+  virtual uint64_t NowMs() = 0;
+  // Waits for a worker at most timeoutMs of protocol time; true when it finished.
+  virtual bool WaitFor(DoneSignal& done, uint32_t timeoutMs) = 0;
+};
+
+// Wall-clock time; the default for the application.
+class RealClock final : public Clock {
+ public:
+  void SleepMs(uint32_t ms) override;
+  uint64_t NowMs() override;
+  bool WaitFor(DoneSignal& done, uint32_t timeoutMs) override;
+};
+
+// Virtual time for tests and benchmarks: sleeping advances the counter at
+// once. A worker that has not finished after a short real grace period is
+// treated as hung: the full timeout is charged and the wait gives up.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(std::chrono::milliseconds realGrace = std::chrono::milliseconds(2000))
+      : grace_(realGrace) {}
+  void SleepMs(uint32_t ms) override;
+  uint64_t NowMs() override;
+  bool WaitFor(DoneSignal& done, uint32_t timeoutMs) override;
+
+  uint64_t sleptMs() const { return slept_; }
+  uint32_t sleepCount() const { return sleeps_; }
+  void Advance(uint64_t ms) { now_ += ms; }
+
+ private:
+  std::chrono::milliseconds grace_;
+  uint64_t now_ = 0;
+  uint64_t slept_ = 0;
+  uint32_t sleeps_ = 0;
+};
+
+Clock& DefaultClock();
+
+}  // namespace pelmo
