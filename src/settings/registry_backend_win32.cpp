@@ -1,0 +1,119 @@
+#include "settings/registry_backend_win32.h"
+
+#include <windows.h>
+
+#include <optional>
+
+namespace pelmo {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "registry names are UTF-16");
+
+// Owns an HKEY for the length of one scope.
+class UniqueHkey {
+ public:
+  UniqueHkey() = default;
+  explicit UniqueHkey(HKEY key) : key_(key) {}
+  ~UniqueHkey() { Reset(); }
+  UniqueHkey(const UniqueHkey&) = delete;
+  UniqueHkey& operator=(const UniqueHkey&) = delete;
+  HKEY* Out() {
+    Reset();
+    return &key_;
+  }
+  HKEY Get() const { return key_; }
+  HKEY Release() {
+    HKEY k = key_;
+    key_ = nullptr;
+    return k;
+  }
+  void Reset() {
+    if (key_ != nullptr) RegCloseKey(key_);
+    key_ = nullptr;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// Value names arrive as views without a terminator; names with an embedded
+// zero would silently name another value, so they are refused.
+std::optional<std::wstring> ToName(std::u16string_view name) {
+  if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  return std::wstring(name.begin(), name.end());
+}
+
+HKEY AsHkey(RegKeyId key) { return reinterpret_cast<HKEY>(key); }
+
+}  // namespace
+
+Win32RegistryBackend::Win32RegistryBackend(std::wstring subKey) : subKey_(std::move(subKey)) {}
+
+long Win32RegistryBackend::OpenKey(RegKeyId& key) {
+  key = 0;
+  UniqueHkey holder;
+  const LONG e = RegOpenKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, KEY_ALL_ACCESS, holder.Out());
+  if (e != ERROR_SUCCESS) return e;
+  key = reinterpret_cast<RegKeyId>(holder.Release());
+  return ERROR_SUCCESS;
+}
+
+long Win32RegistryBackend::CreateKey(RegKeyId& key) {
+  key = 0;
+  UniqueHkey holder;
+  const LONG e = RegCreateKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, holder.Out(),
+                                 nullptr);
+  if (e != ERROR_SUCCESS) return e;
+  key = reinterpret_cast<RegKeyId>(holder.Release());
+  return ERROR_SUCCESS;
+}
+
+long Win32RegistryBackend::QueryValue(RegKeyId key, std::u16string_view name, RegValueType& type,
+                                      void* data, uint32_t& size) {
+  if (key == 0) return ERROR_INVALID_HANDLE;
+  const auto wname = ToName(name);
+  if (!wname) return ERROR_INVALID_PARAMETER;
+  DWORD t = REG_NONE;
+  DWORD s = size;
+  const LONG e = RegQueryValueExW(AsHkey(key), wname->c_str(), nullptr, &t,
+                                  static_cast<BYTE*>(data), &s);
+  type = static_cast<RegValueType>(t);
+  size = s;
+  return e;
+}
+
+long Win32RegistryBackend::SetValue(RegKeyId key, std::u16string_view name, RegValueType type,
+                                    const void* data, uint32_t size) {
+  if (key == 0) return ERROR_INVALID_HANDLE;
+  const auto wname = ToName(name);
+  if (!wname) return ERROR_INVALID_PARAMETER;
+  // An empty text still needs a valid data pointer.
+  static const BYTE kEmpty = 0;
+  const BYTE* bytes = size != 0 ? static_cast<const BYTE*>(data) : &kEmpty;
+  return RegSetValueExW(AsHkey(key), wname->c_str(), 0, static_cast<DWORD>(type), bytes, size);
+}
+
+long Win32RegistryBackend::DeleteValue(RegKeyId key, std::u16string_view name) {
+  if (key == 0) return ERROR_INVALID_HANDLE;
+  const auto wname = ToName(name);
+  if (!wname) return ERROR_INVALID_PARAMETER;
+  return RegDeleteValueW(AsHkey(key), wname->c_str());
+}
+
+void Win32RegistryBackend::CloseKey(RegKeyId key) {
+  if (key != 0) RegCloseKey(AsHkey(key));
+}
+
+long Win32RegistryBackend::DeleteKey() {
+  const LONG e = RegDeleteTreeW(HKEY_CURRENT_USER, subKey_.c_str());
+  if (e != ERROR_SUCCESS) return e;
+  return RegDeleteKeyW(HKEY_CURRENT_USER, subKey_.c_str());
+}
+
+RegistryBackend& PlatformRegistry() {
+  static Win32RegistryBackend backend;
+  return backend;
+}
+
+}  // namespace pelmo

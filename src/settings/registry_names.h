@@ -1,0 +1,75 @@
+#pragma once
+// Value names of the per-user key and the codes stored under them. The
+// per-profile names live in fixed tables of 40-unit rows, as the hook library
+// keeps its narrow copies; launch slots are addressed by row
+// profile * 12 + slot - 1, the per-profile names by row profile.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace pelmo {
+
+class CRegistryStore;
+
+constexpr int kProfileCount = 5;
+constexpr int kLaunchSlotsPerProfile = 12;
+constexpr int kLaunchRowCount = kProfileCount * kLaunchSlotsPerProfile;  // 60
+constexpr int kValueNameWidth = 40;  // UTF-16 units per row, terminator included
+
+// Blackboard values: window handles (0 and -1 mean no window), flags, codes.
+constexpr std::u16string_view kProcessHandle = u"Process Handle";
+constexpr std::u16string_view kCurrentDialog = u"Current Dialog";
+constexpr std::u16string_view kConfigureHandle = u"Configure Handle";
+constexpr std::u16string_view kLedEditHandle = u"LED Edit Handle";
+constexpr std::u16string_view kMacroEditHandle = u"Macro Edit Handle";
+constexpr std::u16string_view kMacroRecordStart = u"Macro Record start";
+constexpr std::u16string_view kPowerControlHandle = u"Power Control Handle";
+constexpr std::u16string_view kOsdHandle = u"OSD Handle";
+// The installation folder; written by the installer only.
+constexpr std::u16string_view kInstallPath = u"Path";
+
+// Codes of `Current Dialog`: the window of the application in front.
+enum CurrentDialogCode : int32_t {
+  kDialogMain = 0,
+  kDialogSensitivity = 1,
+  kDialogMacroEditor = 2,
+  kDialogLighting = 3,
+  kDialogButtonAssign = 4,  // also while it serves as the message dialog
+  // 5 is not used.
+  kDialogPower = 6,
+};
+
+// The value under which the window in front publishes its handle, for routing
+// a notification by `Current Dialog`; empty for codes that are not routed.
+std::u16string_view HandleNameForDialog(int32_t currentDialog);
+
+// Row of a launch slot (profile 0..4, slot 1..12), or -1 out of range.
+int LaunchRow(int profile, int slot);
+
+// Names by row; an empty view for a row out of range.
+std::u16string_view LaunchPathName(int row);       // "PF<p>T<t> AP"
+std::u16string_view LaunchDisplayName(int row);    // "PF<p>T<t> AP Name"
+std::u16string_view LinkPathName(int profile);     // "UI PF<p+1> Link"
+std::u16string_view LinkSwitchName(int profile);   // "Enable PF<p+1> Link"
+std::u16string_view XYSwitchName(int profile);     // "PF<p> X-Y DPI Enabled"
+
+// Convenience forms by profile and slot.
+inline std::u16string_view LaunchPathName(int profile, int slot) {
+  return LaunchPathName(LaunchRow(profile, slot));
+}
+inline std::u16string_view LaunchDisplayName(int profile, int slot) {
+  return LaunchDisplayName(LaunchRow(profile, slot));
+}
+
+// Deletes what the computer keeps for one profile: its twelve launch slots
+// (path and name), its program link and link switch and its X-Y switch. True
+// when none of these values remains; values that were already missing count
+// as deleted.
+bool DeleteProfileLinks(CRegistryStore& store, int profile);
+
+// Only the value 1 switches a flag on; any other value, -1 for a missing one
+// included, means off.
+inline bool IsFlagOn(int32_t value) { return value == 1; }
+
+}  // namespace pelmo

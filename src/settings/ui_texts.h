@@ -1,0 +1,123 @@
+#pragma once
+// The user-interface texts: fixed-size UTF-16 tables filled from the language
+// file, or from the built-in English defaults. Each row is zero-terminated
+// within its fixed width; a longer text is cut to width - 1 units.
+//
+// The button function names, command names and the four label lists are the
+// display names of the vocabulary in src/buttons, which copies them row by
+// row from here (see Generation()).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace pelmo {
+
+enum class TextTableId : int {
+  kTooltips,
+  kMessages,
+  kExtraText,
+  kMessageCaption,
+  kUnits,
+  kButtonFunctionNames,
+  kCommandNames,
+  kAssignmentKinds,
+  kMacroRepeatModes,
+  kSensitivityFunctionKinds,
+  kInsertPositions,
+};
+constexpr int kTextTableCount = 11;
+
+struct TextTableShape {
+  TextTableId id;
+  int rows;
+  int width;  // UTF-16 units per row, terminating zero included
+};
+
+// Rows and widths, in the order of the language file.
+constexpr TextTableShape kTextTableShapes[kTextTableCount] = {
+    {TextTableId::kTooltips, 64, 256},
+    {TextTableId::kMessages, 22, 200},
+    {TextTableId::kExtraText, 1, 200},
+    {TextTableId::kMessageCaption, 1, 128},
+    {TextTableId::kUnits, 2, 10},
+    {TextTableId::kButtonFunctionNames, 21, 50},
+    {TextTableId::kCommandNames, 22, 52},
+    {TextTableId::kAssignmentKinds, 6, 40},
+    {TextTableId::kMacroRepeatModes, 4, 40},
+    {TextTableId::kSensitivityFunctionKinds, 5, 40},
+    {TextTableId::kInsertPositions, 4, 40},
+};
+
+constexpr const TextTableShape& ShapeOf(TextTableId id) {
+  return kTextTableShapes[static_cast<int>(id)];
+}
+
+constexpr int kFontCount = 7;
+constexpr int kFontFaceWidth = 40;
+
+// One font record as the tables keep it: face name, then height, width and
+// weight as for the platform's font creation.
+struct FontRecord {
+  char16_t face[kFontFaceWidth];
+  int32_t height;
+  int32_t width;
+  int32_t weight;
+};
+static_assert(sizeof(FontRecord) == 2 * kFontFaceWidth + 12, "face, then three 32-bit numbers");
+
+constexpr int TotalTextUnits() {
+  int total = 0;
+  for (const TextTableShape& s : kTextTableShapes) total += s.rows * s.width;
+  return total;
+}
+
+class CUiTexts {
+ public:
+  CUiTexts();  // filled with the defaults
+
+  // The text of a row, up to its terminator; empty for a row out of range.
+  std::u16string_view Row(TextTableId table, int row) const;
+  // Copies text into the row as far as the width allows and clears the rest
+  // of the row. False for a row out of range.
+  bool SetRow(TextTableId table, int row, std::u16string_view text);
+
+  // Font record i, 0..6; record 0 for an index out of range.
+  const FontRecord& Font(int index) const;
+  bool SetFont(int index, std::u16string_view face, int32_t height, int32_t width, int32_t weight);
+  std::u16string_view FontFace(int index) const;
+
+  // Overwrites every table, every unit of every row, with the defaults.
+  void LoadDefaultTexts();
+
+  // Changes whenever the tables are refilled as a whole (defaults or a
+  // language file), so that copies elsewhere know when to refresh.
+  uint32_t Generation() const { return generation_; }
+  void BumpGeneration() { ++generation_; }
+
+  // The raw tables, for comparing whole states.
+  bool SameContent(const CUiTexts& other) const;
+
+  std::u16string_view Tooltip(int row) const { return Row(TextTableId::kTooltips, row); }
+  std::u16string_view Message(int row) const { return Row(TextTableId::kMessages, row); }
+  std::u16string_view MessageCaption() const { return Row(TextTableId::kMessageCaption, 0); }
+  std::u16string_view Unit(int row) const { return Row(TextTableId::kUnits, row); }
+  std::u16string_view ButtonFunctionName(int row) const {
+    return Row(TextTableId::kButtonFunctionNames, row);
+  }
+  std::u16string_view CommandName(int row) const { return Row(TextTableId::kCommandNames, row); }
+
+ private:
+  char16_t* RowPointer(TextTableId table, int row);
+  const char16_t* RowPointer(TextTableId table, int row) const;
+
+  std::array<FontRecord, kFontCount> fonts_{};
+  std::array<char16_t, TotalTextUnits()> units_{};
+  uint32_t generation_ = 0;
+};
+
+// The process-wide tables, holding the defaults until a language is loaded.
+// Used from the user-interface thread only.
+CUiTexts& UiTexts();
+
+}  // namespace pelmo
