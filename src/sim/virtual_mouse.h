@@ -99,7 +99,11 @@ struct VirtualFault {
   std::optional<VirtualInterface> iface;  // empty: either interface
   int count = 1;
   std::function<bool(const uint8_t* bytes, size_t length)> match;
-  bool hang = false;  // block the calling thread until ReleaseHung() (then fail)
+  // Block the calling thread until ReleaseHung(), then fail. Destroying the
+  // backend does not release it: a worker the caller gave up on stays blocked
+  // (harmlessly, until the process ends) rather than return into objects the
+  // test has already destroyed.
+  bool hang = false;
 };
 
 class VirtualMouse {
@@ -173,7 +177,7 @@ class VirtualMouse {
 
   // Called (outside the lock) when UnplugAfter unplugs the mouse.
   void SetUnplugHandler(std::function<void()> handler);
-  // Releases hung calls for good; later hangs fail at once.
+  // Releases hung calls for good; later hangs fail at once (used on destruction).
   void Shutdown();
 
  private:
