@@ -108,6 +108,15 @@ bool CUiTexts::SameContent(const CUiTexts& other) const {
          units_ == other.units_;
 }
 
+std::vector<std::u16string_view> TableRows(const CUiTexts& texts, TextTableId table) {
+  std::vector<std::u16string_view> rows;
+  const int t = static_cast<int>(table);
+  if (t < 0 || t >= kTextTableCount) return rows;
+  rows.reserve(static_cast<size_t>(kTextTableShapes[t].rows));
+  for (int r = 0; r < kTextTableShapes[t].rows; ++r) rows.push_back(texts.Row(table, r));
+  return rows;
+}
+
 CUiTexts& UiTexts() {
   static const std::unique_ptr<CUiTexts> texts = std::make_unique<CUiTexts>();
   return *texts;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pelmo {
 
@@ -115,6 +116,13 @@ class CUiTexts {
   std::array<char16_t, TotalTextUnits()> units_{};
   uint32_t generation_ = 0;
 };
+
+// Views of every row of a table, in row order, for handing a whole table to
+// another subsystem (the vocabulary's ReplaceDisplayNames takes the button
+// function names, command names, assignment kinds, macro repeat modes,
+// sensitivity function kinds and insert positions this way). The views stay
+// valid while texts lives and is not refilled.
+std::vector<std::u16string_view> TableRows(const CUiTexts& texts, TextTableId table);
 
 // The process-wide tables, holding the defaults until a language is loaded.
 // Used from the user-interface thread only.
