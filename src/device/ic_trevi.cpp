@@ -114,6 +114,8 @@ int ProfileCells(int profile) { return 0x100 + 0x80 * profile; }
 constexpr int kSettingsCells = static_cast<int>(kSettingsReport.dataLength);  // offsets 0..80
 constexpr int kNameCells = static_cast<int>(kNameReport.dataLength);          // offsets 81..127
 constexpr int kMaxMacroBlock = 59;
+constexpr int kMacroAreaFirst = 0x400;
+constexpr int kMacroCellsPerBlock = 0x100;
 
 }  // namespace
 
@@ -407,7 +409,14 @@ bool CIcTrevi::FlushCellByte(int address, int value) {
   MemoryCell& cell = cells_[static_cast<size_t>(address)];
   const bool needsWrite = cell.dirty || !cell.valid || cell.value != value;
   if (!needsWrite) return true;
-  if (!WriteByte(address, static_cast<uint8_t>(value))) return false;
+  if (!WriteByte(address, static_cast<uint8_t>(value))) {
+    // The write may have reached the device before the exchange broke off
+    // (an unplug between request and answer), so a clean cell holding another
+    // value no longer says what the device holds.
+    const uint8_t sent = static_cast<uint8_t>(value);
+    ForgetCellsUnlike(address, &sent, 1);
+    return false;
+  }
   cell.value = value;
   cell.valid = 1;
   cell.dirty = 0;
@@ -431,6 +440,15 @@ bool CIcTrevi::FlushCellDword(int address) {
     cells_[first + i].dirty = 0;
   }
   return true;
+}
+
+void CIcTrevi::ForgetCellsUnlike(int first, const uint8_t* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const int address = first + static_cast<int>(i);
+    if (!InImage(address)) continue;
+    MemoryCell& cell = cells_[static_cast<size_t>(address)];
+    if (cell.valid && !cell.dirty && cell.value != values[i]) cell.valid = 0;
+  }
 }
 
 // ---- Control commands -----------------------------------------------------------
@@ -631,8 +649,12 @@ bool CIcTrevi::WriteProfileName(int profile, const std::u16string& name) {
   report[BlockHeader::kChecksum] =
       BlockChecksum(report.data() + kNameReport.dataOffset, kNameReport.dataLength);
 
-  if (!BlockSet(report.data(), report.size())) return false;
   const int base = ProfileCells(profile) + kSettingsCells;
+  if (!BlockSet(report.data(), report.size())) {
+    // A hung or broken-off report may still land; see FlushCellByte.
+    ForgetCellsUnlike(base, report.data() + kNameReport.dataOffset, kNameReport.dataLength);
+    return false;
+  }
   for (int i = 0; i < kNameCells; ++i)
     StoreRead(base + i, report[kNameReport.dataOffset + static_cast<size_t>(i)]);
   return true;
@@ -674,7 +696,13 @@ bool CIcTrevi::WriteMacroBlock(int block, std::span<const uint8_t> source) {
   macroBuffer_[BlockHeader::kChecksum] =
       BlockChecksum(macroBuffer_.data() + kMacroReport.dataOffset, kMacroReport.dataLength);
   macroBuffer_[BlockHeader::kReportId] = kMacroReport.reportId;
-  return BlockSet(macroBuffer_.data(), kMacroReport.length);
+  const bool ok = BlockSet(macroBuffer_.data(), kMacroReport.length);
+  // Macro block transfers do not fill the image, but cells of this block
+  // read earlier (single-cell reads on the fallback connection) would now
+  // contradict the device, whether or not the report was confirmed.
+  ForgetCellsUnlike(kMacroAreaFirst + kMacroCellsPerBlock * block, macroBuffer_.data() + kMacroReport.dataOffset,
+                    kMacroReport.dataLength);
+  return ok;
 }
 
 // ---- Workers ---------------------------------------------------------------------

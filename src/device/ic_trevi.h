@@ -161,6 +161,9 @@ class CIcTrevi {
   bool BlockPathUsable() const;
   std::optional<std::u16string> BlockPath() const;
   bool ProbeBlockInterface(const std::u16string& path, uint16_t vid, uint16_t pid);
+  // After a write whose outcome is unknown: a valid, clean cell whose value
+  // differs from what was sent is no longer known to match the device.
+  void ForgetCellsUnlike(int first, const uint8_t* values, size_t count);
 
   HidBackend& backend_;
   Clock& clock_;

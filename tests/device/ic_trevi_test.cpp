@@ -591,6 +591,16 @@ TEST(TreviImage, FlushCellByteWritesOnlyWhenNeeded) {
   EXPECT_FALSE(rig.trevi.FlushCellByte(0x0019, 0x53));
   EXPECT_EQ(rig.trevi.Cell(0x0019).dirty, 1);
   EXPECT_EQ(rig.trevi.Cell(0x0019).valid, 0);
+
+  // A failed write of a new value may still have landed: the old value is no
+  // longer known to be the device's.
+  Rig unknown;
+  unknown.trevi.StoreRead(0x0019, 0x50);
+  unknown.hid.QueueGet(unknown.trevi.devicePath(), {}, false);
+  for (int i = 0; i < 9; ++i) unknown.hid.QueueSet(kCmd, false);
+  EXPECT_FALSE(unknown.trevi.FlushCellByte(0x0019, 0x53));
+  EXPECT_EQ(unknown.trevi.Cell(0x0019).valid, 0);
+  EXPECT_EQ(unknown.trevi.Cell(0x0019).dirty, 0);
 }
 
 TEST(TreviImage, FlushCellDword) {
@@ -834,6 +844,18 @@ TEST(TreviProfile, NameLengthLimit) {
   EXPECT_EQ(sent[0][50], 0);
   EXPECT_EQ(rig.trevi.CellValue(0x100 + 81), 44);
   EXPECT_EQ(rig.trevi.Cell(0x100 + 127).valid, 1);
+
+  // A name report that fails leaves no clean name cell claiming the old name.
+  Rig fails;
+  fails.AddBlockInterface();
+  for (int i = 0; i < 47; ++i) fails.trevi.StoreRead(0x100 + 81 + i, 0);
+  fails.trevi.StoreRead(0x100 + 81, 2);
+  fails.trevi.StoreRead(0x100 + 82, 'A');
+  fails.hid.QueueSet(kBlk, false);
+  EXPECT_FALSE(fails.trevi.WriteProfileName(0, u"B"));
+  EXPECT_EQ(fails.trevi.Cell(0x100 + 81).valid, 1);  // same length byte: still right
+  EXPECT_EQ(fails.trevi.Cell(0x100 + 82).valid, 0);
+  EXPECT_EQ(fails.trevi.Cell(0x100 + 83).valid, 1);
 
   Rig tooLong;
   tooLong.AddBlockInterface();
