@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "device/memory_map.h"
+
 namespace pelmo {
 
 class CRegistryStore;
 
-constexpr int kProfileCount = 5;
+// kProfileCount (5) comes from the memory map.
 constexpr int kLaunchSlotsPerProfile = 12;
 constexpr int kLaunchRowCount = kProfileCount * kLaunchSlotsPerProfile;  // 60
 constexpr int kValueNameWidth = 40;  // UTF-16 units per row, terminator included

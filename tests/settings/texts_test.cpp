@@ -1,0 +1,191 @@
+// Text tables, their English defaults, and the composition of messages.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "settings/messages.h"
+#include "settings/ui_text_defaults.h"
+#include "settings/ui_texts.h"
+
+namespace pelmo {
+namespace {
+
+std::unique_ptr<CUiTexts> Defaults() { return std::make_unique<CUiTexts>(); }
+
+TEST(TextTables, ShapesOfTheTables) {
+  const struct {
+    TextTableId id;
+    int rows, width;
+  } cases[] = {
+      {TextTableId::kTooltips, 64, 256},
+      {TextTableId::kMessages, 22, 200},
+      {TextTableId::kExtraText, 1, 200},
+      {TextTableId::kMessageCaption, 1, 128},
+      {TextTableId::kUnits, 2, 10},
+      {TextTableId::kButtonFunctionNames, 21, 50},
+      {TextTableId::kCommandNames, 22, 52},
+      {TextTableId::kAssignmentKinds, 6, 40},
+      {TextTableId::kMacroRepeatModes, 4, 40},
+      {TextTableId::kSensitivityFunctionKinds, 5, 40},
+      {TextTableId::kInsertPositions, 4, 40},
+  };
+  auto texts = Defaults();
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShapeOf(c.id).rows, c.rows);
+    EXPECT_EQ(ShapeOf(c.id).width, c.width);
+    // The last row exists, the next does not; a row holds width - 1 units.
+    EXPECT_TRUE(texts->SetRow(c.id, c.rows - 1, std::u16string(c.width + 5, u'w')));
+    EXPECT_EQ(texts->Row(c.id, c.rows - 1).size(), static_cast<size_t>(c.width - 1));
+    EXPECT_FALSE(texts->SetRow(c.id, c.rows, u"x"));
+    EXPECT_FALSE(texts->SetRow(c.id, -1, u"x"));
+    EXPECT_TRUE(texts->Row(c.id, c.rows).empty());
+    EXPECT_EQ(TableRows(*texts, c.id).size(), static_cast<size_t>(c.rows));
+  }
+}
+
+TEST(TextTables, EnglishDefaults) {
+  auto texts = Defaults();
+  const struct {
+    TextTableId id;
+    int row;
+    const char16_t* text;
+  } cases[] = {
+      {TextTableId::kTooltips, 0, u"Zentra Wireless Korvo Gaming Mouse"},
+      {TextTableId::kTooltips, 5, u"Switch to profile 1 page."},
+      {TextTableId::kTooltips, 14, u"Switch to profile 10 page."},
+      {TextTableId::kTooltips, 33, u"OK"},
+      {TextTableId::kTooltips, 35, u"Apply"},
+      {TextTableId::kTooltips, 42, u"Enable X-Y Aixs"},
+      {TextTableId::kTooltips, 46, u"USB Report rate: 1000Hz"},
+      {TextTableId::kTooltips, 59, u"Insert defualt delay"},
+      {TextTableId::kTooltips, 63, u"Color adjustment"},
+      {TextTableId::kMessages, 0, u"Please plug-in Gaming Device to start the AP configuration!"},
+      {TextTableId::kMessages, 1,
+       u"When the mode is switched to battle detection, the illumination effects will change "
+       u"according to the clicking frequency."},
+      {TextTableId::kMessages, 2,
+       u"Press \"OK\" the device will be reset to original default, all setting will be lost."},
+      {TextTableId::kMessages, 5, u"Can't find the file path: "},
+      {TextTableId::kMessages, 13, u"Can't connect to "},
+      {TextTableId::kMessages, 15, u"Can't find document: "},
+      {TextTableId::kMessages, 16, u"Record funciton failure!"},
+      {TextTableId::kMessages, 21, u"Please Wait!"},
+      {TextTableId::kExtraText, 0, u""},
+      {TextTableId::kMessageCaption, 0, u"Zentra Wireless Korvo MESSAGE"},
+      {TextTableId::kUnits, 0, u"sec"},
+      {TextTableId::kUnits, 1, u"ms"},
+      {TextTableId::kButtonFunctionNames, 0, u"MACRO KEY"},
+      {TextTableId::kButtonFunctionNames, 18, u"SENSITIVITY-ROTATE"},
+      {TextTableId::kButtonFunctionNames, 20, u"VOLUMN DOWN"},
+      {TextTableId::kCommandNames, 7, u"Open Window Explorer"},
+      {TextTableId::kCommandNames, 19, u"Maxmize IE/Media Player"},
+      {TextTableId::kCommandNames, 21, u"Commands"},
+      {TextTableId::kAssignmentKinds, 1, u"Macro (T Key)"},
+      {TextTableId::kAssignmentKinds, 5, u"Disable"},
+      {TextTableId::kMacroRepeatModes, 3, u"Until press next time"},
+      {TextTableId::kSensitivityFunctionKinds, 4, u"Rotate"},
+      {TextTableId::kInsertPositions, 2, u"Delay time before this"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(texts->Row(c.id, c.row), c.text)
+        << "table " << static_cast<int>(c.id) << " row " << c.row;
+  }
+  // Every row of every table holds its default, and the process-wide tables
+  // start out with them.
+  for (const DefaultTable& table : kDefaultTables) {
+    for (int r = 0; r < table.count; ++r) EXPECT_EQ(texts->Row(table.id, r), table.rows[r]);
+  }
+  EXPECT_TRUE(UiTexts().SameContent(*texts));
+
+  const struct {
+    const char16_t* face;
+    int32_t height, width, weight;
+  } fonts[kFontCount] = {
+      {u"Arial", 0, 0, 500},  {u"Arial Rounded MT Bold", 20, 0, 700},
+      {u"Arial Rounded MT Bold", 17, 0, 500}, {u"Arial Rounded MT Bold", 15, 0, 500},
+      {u"Arial", 12, 0, 500}, {u"Arial", 14, 0, 400}, {u"Arial", 20, 0, 500},
+  };
+  for (int i = 0; i < kFontCount; ++i) {
+    EXPECT_EQ(texts->FontFace(i), fonts[i].face) << i;
+    EXPECT_EQ(texts->Font(i).height, fonts[i].height) << i;
+    EXPECT_EQ(texts->Font(i).width, fonts[i].width) << i;
+    EXPECT_EQ(texts->Font(i).weight, fonts[i].weight) << i;
+  }
+}
+
+TEST(TextTables, SetRowLeavesNoTailOfALongerText) {
+  auto texts = Defaults();
+  ASSERT_TRUE(texts->SetRow(TextTableId::kUnits, 0, u"seconds and more"));
+  EXPECT_EQ(texts->Unit(0), u"seconds a");
+  ASSERT_TRUE(texts->SetRow(TextTableId::kUnits, 0, u"s"));
+  EXPECT_EQ(texts->Unit(0), u"s");
+  ASSERT_TRUE(texts->SetFont(3, std::u16string(60, u'F'), -1, 2, 3));
+  EXPECT_EQ(texts->FontFace(3), std::u16string(39, u'F'));
+  EXPECT_FALSE(texts->SetFont(7, u"x", 0, 0, 0));
+}
+
+TEST(TextTables, LoadDefaultTextsOverwritesEveryUnitOfAMixedState) {
+  auto texts = Defaults();
+  const auto clean = Defaults();
+  // A state a half-read language file could leave: every row full, fonts
+  // changed.
+  for (const TextTableShape& s : kTextTableShapes) {
+    for (int r = 0; r < s.rows; ++r) texts->SetRow(s.id, r, std::u16string(s.width, u'\u00e9'));
+  }
+  for (int i = 0; i < kFontCount; ++i) texts->SetFont(i, std::u16string(39, u'Z'), 9, 9, 9);
+  ASSERT_FALSE(texts->SameContent(*clean));
+  const uint32_t before = texts->Generation();
+  texts->LoadDefaultTexts();
+  EXPECT_TRUE(texts->SameContent(*clean));
+  EXPECT_NE(texts->Generation(), before);
+}
+
+TEST(Messages, CompositionOfCaptionAndText) {
+  auto texts = Defaults();
+  const struct {
+    int number;
+    const char16_t* extra;
+    bool shown;
+    const char16_t* text;
+  } cases[] = {
+      {0, u"", true, u"Please plug-in Gaming Device to start the AP configuration!"},
+      {5, u"Sniper.Mac", true, u"Can't find the file path: Sniper.Mac"},
+      {13, u"https://example.invalid/", true, u"Can't connect to https://example.invalid/"},
+      {15, u"QIG_en.html", true, u"Can't find document: QIG_en.html"},
+      {21, u"", true, u"Please Wait!"},
+      {22, u"", false, u""},
+      {-1, u"", false, u""},
+      {INT_MAX, u"x", false, u""},
+  };
+  for (const auto& c : cases) {
+    const auto box = ComposeMessage(*texts, c.number, c.extra);
+    ASSERT_EQ(box.has_value(), c.shown) << c.number;
+    if (!box) continue;
+    EXPECT_EQ(box->text, c.text);
+    EXPECT_EQ(box->caption, u"Zentra Wireless Korvo MESSAGE");
+  }
+  // A long row plus a long extra text is not cut.
+  texts->SetRow(TextTableId::kMessages, 3, std::u16string(199, u'm'));
+  texts->SetRow(TextTableId::kMessageCaption, 0, u"Pelmo");
+  const auto box = ComposeMessage(*texts, 3, std::u16string(5000, u'e'));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, std::u16string(199, u'm') + std::u16string(5000, u'e'));
+  EXPECT_EQ(box->caption, u"Pelmo");
+}
+
+TEST(Messages, PointSizeFollowsTheIconTitleFont) {
+  const struct {
+    int32_t height;
+    int tenths;
+  } cases[] = {
+      {INT32_MAX, 150}, {0, 150},   {-9, 150},  {-10, 109}, {-12, 109}, {-13, 90},
+      {-15, 90},        {-16, 75},  {-18, 75},  {-19, 55},  {-24, 55},  {-25, 100},
+      {INT32_MIN, 100},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PointSizeForIconTitleHeight(c.height), c.tenths) << c.height;
+}
+
+}  // namespace
+}  // namespace pelmo
