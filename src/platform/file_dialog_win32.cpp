@@ -1,0 +1,52 @@
+#include "platform/file_dialog_win32.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "platform/file_filter.h"
+
+namespace pelmo {
+namespace {
+
+// Long enough for the longest path Windows accepts with the \\?\ prefix.
+constexpr size_t kPathBuffer = 32768;
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool save) {
+  std::u16string filter = SystemFileFilter(request.filter ? request.filter : u"");
+  std::u16string extension = request.defaultExtension ? request.defaultExtension : u"";
+  std::vector<wchar_t> buffer(kPathBuffer, L'\0');
+  // A proposed name longer than the buffer is dropped rather than cut.
+  if (request.initialName.size() < buffer.size() - 1)
+    request.initialName.copy(buffer.data(), request.initialName.size());
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.size() > 2 ? Wide(filter) : nullptr;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrInitialDir = request.initialFolder.empty() ? nullptr : request.initialFolder.c_str();
+  ofn.lpstrDefExt = extension.empty() ? nullptr : Wide(extension);
+  ofn.Flags = OFN_EXPLORER | request.flags;
+  BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  if (!ok) return false;
+  buffer.back() = L'\0';
+  if (path) *path = buffer.data();
+  return true;
+}
+
+}  // namespace
+
+bool AskOpenFileName(HWND owner, const FileDialogRequest& request, std::wstring* path) {
+  return Ask(owner, request, path, false);
+}
+
+bool AskSaveFileName(HWND owner, const FileDialogRequest& request, std::wstring* path) {
+  return Ask(owner, request, path, true);
+}
+
+}  // namespace pelmo

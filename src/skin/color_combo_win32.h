@@ -1,0 +1,50 @@
+#pragma once
+// CColorCombox: an owner-drawn drop-down list in chosen colours that keeps
+// its own copies of the item texts (at most 50).
+
+#include <windows.h>
+
+#include "platform/gdi_win32.h"
+#include "platform/window_win32.h"
+#include "skin/combo_texts.h"
+
+namespace pelmo {
+
+class CColorCombox : public SubclassedWindow {
+ public:
+  CColorCombox();
+
+  // The new index, or -1 when 50 items are held.
+  int AddText(const wchar_t* text);
+  // Index of the first item with exactly this text, or -1.
+  int FindText(const wchar_t* text) const;
+  // Removes the item; 0 for an index out of range.
+  int DeleteText(int index);
+  void ClearTexts();
+  int Count() const { return texts_.Count(); }
+  const wchar_t* TextAt(int index) const;
+
+  // The owner sets the colours and the item format, then calls
+  // UpdateBackgroundBrush.
+  COLORREF textColour;
+  COLORREF backColour;
+  COLORREF selectedTextColour;
+  COLORREF selectedBackColour;
+  UINT itemFormat = 0;
+  void UpdateBackgroundBrush();
+
+  // The colours every dialog of this system uses.
+  void UseDialogColours();
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void DrawItem(const DRAWITEMSTRUCT& item);
+  HBRUSH ColourRequest(HDC dc);
+
+  ComboTexts texts_;
+  Brush background_;
+};
+
+}  // namespace pelmo

@@ -1,0 +1,33 @@
+#pragma once
+// CMyMemDC: an off-screen buffer over a drawing context. Drawing goes into
+// the buffer; when the buffer ends, its pixels are copied to the target in
+// one step, so nothing flickers. A printer target is drawn straight through.
+
+#include <windows.h>
+
+namespace pelmo {
+
+class CMyMemDC {
+ public:
+  // rect null: the target's clip box. copyBackground: start with a copy of
+  // the target's pixels; otherwise start filled with its background colour.
+  CMyMemDC(HDC target, const RECT* rect = nullptr, bool copyBackground = false);
+  ~CMyMemDC();
+  CMyMemDC(const CMyMemDC&) = delete;
+  CMyMemDC& operator=(const CMyMemDC&) = delete;
+
+  HDC Get() const { return buffered_ ? memory_ : target_; }
+  operator HDC() const { return Get(); }
+  const RECT& Rect() const { return rect_; }
+  bool IsBuffered() const { return buffered_; }
+
+ private:
+  HDC target_;
+  HDC memory_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  RECT rect_{};
+  bool buffered_ = false;
+};
+
+}  // namespace pelmo

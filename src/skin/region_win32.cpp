@@ -1,0 +1,97 @@
+#include "skin/region_win32.h"
+
+#include <vector>
+
+#include "platform/gdi_win32.h"
+#include "platform/window_win32.h"
+#include "skin/region_runs.h"
+
+namespace pelmo {
+namespace {
+
+// Unites one batch of run rectangles into *result.
+bool AddBatch(HRGN* result, const std::vector<RunRect>& batch) {
+  size_t bytes = sizeof(RGNDATAHEADER) + batch.size() * sizeof(RECT);
+  std::vector<unsigned char> storage(bytes);
+  auto* data = reinterpret_cast<RGNDATA*>(storage.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = static_cast<DWORD>(batch.size());
+  data->rdh.nRgnSize = static_cast<DWORD>(batch.size() * sizeof(RECT));
+  RECT bounds{batch[0].left, batch[0].top, batch[0].right, batch[0].bottom};
+  auto* rects = reinterpret_cast<RECT*>(data->Buffer);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const RunRect& r = batch[i];
+    rects[i] = RECT{r.left, r.top, r.right, r.bottom};
+    if (r.left < bounds.left) bounds.left = r.left;
+    if (r.top < bounds.top) bounds.top = r.top;
+    if (r.right > bounds.right) bounds.right = r.right;
+    if (r.bottom > bounds.bottom) bounds.bottom = r.bottom;
+  }
+  data->rdh.rcBound = bounds;
+  HRGN part = ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), data);
+  if (!part) return false;
+  if (!*result) {
+    *result = part;
+    return true;
+  }
+  CombineRgn(*result, *result, part, RGN_OR);
+  DeleteObject(part);
+  return true;
+}
+
+}  // namespace
+
+HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module) {
+  if (bitmapId <= 0 || bitmapId > 0xFFFF) return nullptr;
+  return static_cast<HBITMAP>(LoadImageW(module ? module : ResourceModule(), MAKEINTRESOURCEW(bitmapId),
+                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+HRGN RegionFromBitmapHandle(HBITMAP bitmap, COLORREF keyColour, SIZE* size) {
+  SIZE s = BitmapSize(bitmap);
+  if (size) *size = s;
+  if (s.cx <= 0 || s.cy <= 0) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = s.cx;
+  info.bmiHeader.biHeight = -s.cy;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(size_t(s.cx) * size_t(s.cy));
+  MemoryDC dc;
+  if (!dc) return nullptr;
+  if (GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(s.cy), pixels.data(), &info, DIB_RGB_COLORS) != s.cy)
+    return nullptr;
+  HRGN result = nullptr;
+  long long found = ScanRegionRuns(pixels.data(), s.cx, s.cy, size_t(s.cx), keyColour,
+                                   [&](const std::vector<RunRect>& batch) { return AddBatch(&result, batch); });
+  if (found < 0) {
+    if (result) DeleteObject(result);
+    return nullptr;
+  }
+  if (!result) result = CreateRectRgn(0, 0, 0, 0);  // nothing but the key colour
+  return result;
+}
+
+HRGN RegionFromBitmap(int bitmapId, COLORREF keyColour, SIZE* size, HINSTANCE module) {
+  if (size) *size = SIZE{0, 0};
+  Bitmap bitmap(LoadSkinBitmap(bitmapId, module));
+  if (!bitmap) return nullptr;
+  return RegionFromBitmapHandle(bitmap.Get(), keyColour, size);
+}
+
+bool ShapeWindowFromBitmap(HWND window, int bitmapId, COLORREF keyColour, bool resize, HINSTANCE module) {
+  SIZE size{};
+  Region region(RegionFromBitmap(bitmapId, keyColour, &size, module));
+  if (!region) return false;
+  if (resize)
+    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The window owns the region from here on.
+  if (!SetWindowRgn(window, region.Get(), TRUE)) return false;
+  region.Release();
+  return true;
+}
+
+}  // namespace pelmo

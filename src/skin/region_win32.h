@@ -1,0 +1,30 @@
+#pragma once
+// Window shaping: a region made of every pixel of a picture that is not the
+// cut-out colour.
+
+#include <windows.h>
+
+#include "skin/skin_messages.h"
+
+namespace pelmo {
+
+// RegionFromBitmap: the region of the bitmap resource `bitmapId` (of
+// `module`, or the resource module) without the pixels of `keyColour`;
+// null when the bitmap or a drawing context cannot be made. `size` receives
+// the bitmap's size (the size the window takes). The caller owns the region.
+HRGN RegionFromBitmap(int bitmapId, COLORREF keyColour = kDialogKeyColour, SIZE* size = nullptr,
+                      HINSTANCE module = nullptr);
+// The same for a bitmap the caller holds. A picture made only of the key
+// colour gives an empty region.
+HRGN RegionFromBitmapHandle(HBITMAP bitmap, COLORREF keyColour, SIZE* size = nullptr);
+
+// Gives the window the outline of the picture (redrawn at once) and, when
+// resize is set, the picture's size. Without a region the window keeps its
+// rectangular shape; the result says whether it was shaped.
+bool ShapeWindowFromBitmap(HWND window, int bitmapId, COLORREF keyColour = kDialogKeyColour,
+                           bool resize = true, HINSTANCE module = nullptr);
+
+// Loads a bitmap resource as a device-independent section (null on failure).
+HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module = nullptr);
+
+}  // namespace pelmo
