@@ -51,6 +51,8 @@ class HidBackend {
 
   // hid.dll and setupapi.dll loaded (always true for the virtual mouse).
   virtual bool LibrariesLoaded() const = 0;
+  // Loads whichever library is missing; true when both are loaded.
+  virtual bool LoadLibraries() { return LibrariesLoaded(); }
 
   // Enumeration of the present interfaces of a class. Snapshot semantics:
   // BeginEnumeration takes the list, EnumerateAt reads interface number i,
