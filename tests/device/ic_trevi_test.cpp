@@ -680,8 +680,10 @@ TEST(TreviBlock, FindBlockInterfaceProbesEachInterface) {
   EXPECT_EQ(rig.trevi.blockVid(), 0x264A);
   EXPECT_EQ(rig.trevi.blockPid(), 0x1002);
   EXPECT_EQ(rig.trevi.blockPathIndex(), 0);
-  for (const auto& call : rig.hid.Calls())
-    if (call.op == Op::Open) EXPECT_FALSE(call.writeAccess);  // probes ask for no access rights
+  for (const auto& call : rig.hid.Calls()) {
+    if (call.op != Op::Open) continue;
+    EXPECT_FALSE(call.writeAccess);  // probes ask for no access rights
+  }
   EXPECT_EQ(rig.hid.openHandles(), 0);
 
   EXPECT_FALSE(rig.trevi.FindBlockInterface(0x1111, 0x2222));
