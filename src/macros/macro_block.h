@@ -80,12 +80,8 @@ static_assert(offsetof(MacroBlock, script) == MacroBlock::kScriptOffset);
 // The block of a new macro: 05 FF 01 00 00, the name length, the name, zeros.
 MacroBlock NewMacroBlock(std::u16string_view name);
 
-// Block number in the mouse of `slot` (0..11) of `profile` (0..4), and its
-// device address.
-constexpr int MacroBlockNumber(int profile, int slot) { return 12 * profile + slot; }
-constexpr uint16_t MacroBlockAddress(int number) {
-  return static_cast<uint16_t>(0x400 + 0x100 * number);
-}
+// Block numbers in the mouse and their addresses: MacroBlockNumber and
+// MacroBlockAddress of device/memory_map.h.
 
 // First `maxChars` characters of `text`, shortened by one more when that would
 // split a surrogate pair.

@@ -28,6 +28,7 @@
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
 #include "macros/macro_list.h"
+#include "settings/messages.h"
 
 namespace pelmo {
 
@@ -87,11 +88,11 @@ inline constexpr uint8_t kRecordDelayNone = 2;
 // Numbers of the message table that these operations report.
 inline constexpr int kNoMessage = -1;
 inline constexpr int kMsgCantFindFilePath = 5;  // "Can't find the file path: " + name or path
-inline constexpr int kMsgBadFileFormat = 6;     // "Bad File format!"
+// kMsgBadFileFormat (6, "Bad File format!") from settings/messages.h.
 inline constexpr int kMsgFailedToLoad = 7;      // "Failed to load mouse settings!"
 inline constexpr int kMsgFailedToSaveMacro = 9; // "Failed to save macro setting!" (callers, for 0)
 inline constexpr int kMsgFailedToWrite = 10;    // "Failed to write!"
-inline constexpr int kMsgNoSelectedItem = 14;   // "No Selected item!"
+// kMsgNoSelectedItem (14, "No Selected item!") from settings/messages.h.
 inline constexpr int kMsgMacroExist = 19;       // "Macro exist!"
 
 inline constexpr std::u16string_view kMacroFileExtension = u".Mac";

@@ -57,6 +57,8 @@ class MacroList {
   MacroList() = default;
   MacroList(const MacroList&) = delete;
   MacroList& operator=(const MacroList&) = delete;
+  MacroList(MacroList&&) = default;
+  MacroList& operator=(MacroList&&) = default;
 
   void SetObserver(MacroListObserver* observer) { observer_ = observer; }
 
