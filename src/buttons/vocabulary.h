@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/memory_map.h"
+
 namespace pelmo {
 
 // ---------------------------------------------------------------------------
@@ -166,10 +168,8 @@ static_assert(sizeof(ButtonRecord) == 5);
 inline constexpr int kButtonCount = 9;     // assignable buttons 0..8
 inline constexpr int kNamedProfileLimit = 9;  // ButtonFunctionName accepts profiles 0..9
 
-// Device address of the record of `slot` in `profile`: (p + 2) * 0x80 + 0x13 + 5 * slot.
-constexpr uint16_t ButtonRecordAddress(int profile, int slot) {
-  return static_cast<uint16_t>((profile + 2) * 0x80 + 0x13 + 5 * slot);
-}
+// Device address of the record of `slot` in `profile`: ButtonRecordAddress of
+// device/memory_map.h, (p + 2) * 0x80 + 0x13 + 5 * slot.
 
 // ---------------------------------------------------------------------------
 // Function table

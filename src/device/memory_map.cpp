@@ -6,8 +6,6 @@ namespace pelmo {
 
 namespace {
 
-constexpr int kMaxAddressedProfile = 9;
-
 bool ValidProfile(int profile) { return profile >= 0 && profile < kProfileCount; }
 
 // Defaults of the settings part shared by every profile; colours and the name
@@ -37,16 +35,6 @@ constexpr std::array<uint8_t, kProfileSettingsSize> CommonSettingsDefaults() {
 constexpr std::array<uint8_t, kProfileSettingsSize> kCommonDefaults = CommonSettingsDefaults();
 
 }  // namespace
-
-int ProfileBase(int profile) {
-  if (profile < 0 || profile > kMaxAddressedProfile) return 0;
-  return (profile + 2) * kProfileBlockSize;
-}
-
-int ButtonRecordAddress(int profile, int slot) {
-  if (slot < 0 || slot >= kButtonSlots) return -1;
-  return ProfileBase(profile) + kOffButtons + kButtonRecordSize * slot;
-}
 
 int MacroBlockNumber(int profile, int slot) {
   if (!ValidProfile(profile) || slot < 0 || slot >= kMacroSlotsPerProfile) return -1;

@@ -96,9 +96,14 @@ constexpr int kMacroSlotsPerProfile = 12;
 
 // B(p) = (p + 2) x 0x80 for p = 0..9 (callers accept that range; the mouse
 // holds 0..4), 0 for any other p.
-int ProfileBase(int profile);
+constexpr int ProfileBase(int profile) {
+  return (profile < 0 || profile > 9) ? 0 : (profile + 2) * kProfileBlockSize;
+}
 // B(p) + 0x13 + 5s; -1 for a slot outside 0..8.
-int ButtonRecordAddress(int profile, int slot);
+constexpr int ButtonRecordAddress(int profile, int slot) {
+  if (slot < 0 || slot >= kButtonSlots) return -1;
+  return ProfileBase(profile) + kOffButtons + kButtonRecordSize * slot;
+}
 // 12p + s; -1 outside profile 0..4, slot 0..11.
 int MacroBlockNumber(int profile, int slot);
 // First cell of macro block n; -1 outside 0..59.
@@ -118,8 +123,8 @@ inline constexpr std::array<Rgb, kProfileCount> kDefaultColours{{
     {0x00, 0xFF, 0xFF},
 }};
 
-using ButtonRecord = std::array<uint8_t, kButtonRecordSize>;
-inline constexpr std::array<ButtonRecord, kButtonSlots> kDefaultButtons{{
+using ButtonRecordBytes = std::array<uint8_t, kButtonRecordSize>;
+inline constexpr std::array<ButtonRecordBytes, kButtonSlots> kDefaultButtons{{
     {1, 0x01, 0, 0, 0},  // left button
     {1, 0x02, 0, 0, 0},  // right button
     {1, 0x04, 0, 0, 0},  // middle button
