@@ -28,8 +28,11 @@ constexpr bool ShapesInIdOrder() {
 }
 static_assert(ShapesInIdOrder(), "kTextTableShapes is indexed by TextTableId");
 
-// Copies text into a fixed row, cut to width - 1 units, the rest cleared.
+// Copies text into a fixed row, cut to width - 1 units, the rest cleared. A
+// text ends at its first zero unit, as the row's reader sees it, so nothing
+// hides behind the terminator.
 void CopyIntoRow(char16_t* row, int width, std::u16string_view text) {
+  text = text.substr(0, text.find(u'\0'));
   const size_t n = std::min(text.size(), static_cast<size_t>(width - 1));
   std::copy_n(text.data(), n, row);
   std::fill(row + n, row + width, u'\0');

@@ -121,6 +121,14 @@ TEST(TextTables, SetRowLeavesNoTailOfALongerText) {
   EXPECT_EQ(texts->Unit(0), u"seconds a");
   ASSERT_TRUE(texts->SetRow(TextTableId::kUnits, 0, u"s"));
   EXPECT_EQ(texts->Unit(0), u"s");
+  // A text ends at its first zero: nothing is kept behind it.
+  auto plain = Defaults();
+  plain->SetRow(TextTableId::kUnits, 1, u"ab");
+  texts->SetRow(TextTableId::kUnits, 0, u"s");
+  texts->SetRow(TextTableId::kUnits, 1, std::u16string_view(u"ab\0cd", 5));
+  plain->SetRow(TextTableId::kUnits, 0, u"s");
+  EXPECT_EQ(texts->Unit(1), u"ab");
+  EXPECT_TRUE(texts->SameContent(*plain));
   ASSERT_TRUE(texts->SetFont(3, std::u16string(60, u'F'), -1, 2, 3));
   EXPECT_EQ(texts->FontFace(3), std::u16string(39, u'F'));
   EXPECT_FALSE(texts->SetFont(7, u"x", 0, 0, 0));
