@@ -1,0 +1,82 @@
+// Pelmo.exe's device report over the virtual mouse.
+
+#include "app/device_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sim/virtual_mouse.h"
+
+namespace pelmo {
+namespace {
+
+std::string Report(VirtualHidBackend& backend, MouseSearch* searchOut = nullptr) {
+  CHidClient client(backend);
+  const MouseSearch search = FindMice(client);
+  if (searchOut) *searchOut = search;
+  std::ostringstream out;
+  WriteDeviceReport(client, search, out);
+  return out.str();
+}
+
+TEST(DeviceReport, PrimaryIdentificationComesFirst) {
+  VirtualHidBackend backend;
+  VirtualMouse::Config fallback;
+  fallback.identity.version = 0xD001;
+  backend.AddMouse(fallback);  // ignored while a primary mouse is present
+  VirtualMouse::Config named;
+  named.identity.product = u"Maus \u00C4 \u20AC \U0001F5B1";
+  backend.AddMouse(named);
+  MouseSearch search;
+  const std::string text = Report(backend, &search);
+  EXPECT_TRUE(search.found);
+  EXPECT_FALSE(search.fallback);
+  EXPECT_EQ(search.count, 1);
+  EXPECT_EQ(text,
+            "1 mouse found by the primary identification:\n"
+            "[0] " + ToUtf8(backend.CommandPath(1).c_str()) + "\n"
+            "    product:      Maus \xC3\x84 \xE2\x82\xAC \xF0\x9F\x96\xB1\n"
+            "    manufacturer: Zentra\n"
+            "    id:           VID=264A, PID=1002\n"
+            "    version:      0x2601\n");
+}
+
+TEST(DeviceReport, FallbackIdentificationWhenNoPrimaryMouse) {
+  VirtualHidBackend backend;
+  VirtualMouse::Config a, b;
+  a.identity.version = 0xD001;
+  b.identity.version = 0xD001;
+  b.identity.vendorId = 0x1234;
+  b.identity.manufacturer.reset();
+  backend.AddMouse(a);
+  backend.AddMouse(b);
+  MouseSearch search;
+  const std::string text = Report(backend, &search);
+  EXPECT_TRUE(search.fallback);
+  EXPECT_EQ(search.count, 2);
+  EXPECT_NE(text.find("2 mice found by the fallback identification:\n"), std::string::npos);
+  EXPECT_NE(text.find("[1] " + ToUtf8(backend.CommandPath(1).c_str())), std::string::npos);
+  EXPECT_NE(text.find("    manufacturer:  \n"), std::string::npos) << "a missing string shows as one space";
+  EXPECT_NE(text.find("VID=1234, PID=1002"), std::string::npos);
+  EXPECT_NE(text.find("version:      0xD001"), std::string::npos);
+}
+
+TEST(DeviceReport, NoMouse) {
+  VirtualHidBackend backend;
+  MouseSearch search;
+  EXPECT_EQ(Report(backend, &search),
+            "No mouse found.\nPlease plug-in Gaming Device to start the AP configuration!\n");
+  EXPECT_FALSE(search.found);
+  EXPECT_EQ(search.count, 0);
+}
+
+TEST(DeviceReport, Utf8Conversion) {
+  EXPECT_EQ(ToUtf8(nullptr), "");
+  EXPECT_EQ(ToUtf8(u"abc"), "abc");
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
+  EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace pelmo
