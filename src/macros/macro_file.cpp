@@ -204,6 +204,10 @@ MacroFileResult SaveMacroFile(FileAccess& files, const fs::path& folder,
     }
   }
 
+  // The image always carries the whole block; a shorter declared length kept
+  // from the old file would hide the script from the next reading.
+  image.header.blockLengthLo = 0x00;
+  image.header.blockLengthHi = 0x01;
   image.header.recordDelayMode = recordDelayMode;
   image.header.SetRecordFixedDelay(recordFixedDelay);
   image.block.SetName(TakeChars(finalName, kSavedNameChars));

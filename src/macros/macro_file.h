@@ -167,8 +167,8 @@ MacroFileResult ReadMacroFile(FileAccess& files, const std::filesystem::path& fo
                               std::u16string_view name, MacroFileContents& contents);
 
 // Writes `list` and the record settings into the current macro's file,
-// keeping header bytes 0..4 and 8 and the block's run mode, repeat count and
-// flag byte; the block's name is the first 20 characters of the name box
+// keeping header bytes 0..2 and 8 and the block's run mode, repeat count and
+// flag byte (the block length becomes 256, the length of the image written); the block's name is the first 20 characters of the name box
 // (first 39 taken). The new image replaces the file whole, so a failed save
 // leaves the file as it was.
 //

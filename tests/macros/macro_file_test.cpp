@@ -183,6 +183,8 @@ TEST_F(MacroFiles, SaveKeepsHeaderAndBlockFieldsItDoesNotOwn) {
   MacroFileImage image = NewMacroFileImage(u"Fire");
   image.header.version = MacroFileHeader::kVersionOld;
   image.header.reserved = 0x5A;
+  image.header.blockLengthLo = 0x20;  // declares only part of the block
+  image.header.blockLengthHi = 0x00;
   image.block.runMode = MacroBlock::kRunRepeat;
   image.block.repeatCount = 3;
   image.block.flags = 0x42;
@@ -200,8 +202,9 @@ TEST_F(MacroFiles, SaveKeepsHeaderAndBlockFieldsItDoesNotOwn) {
   for (size_t i = 56; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
 
   MacroFileContents contents;
-  ReadMacroFile(files, folder.path(), u"Fire", contents);
-  EXPECT_FALSE(contents.delaysEnabled);  // record mode "none"
+  EXPECT_EQ(ReadMacroFile(files, folder.path(), u"Fire", contents).result, 1);
+  EXPECT_EQ(contents.block.script[0], 0x05);  // the whole block is declared now
+  EXPECT_FALSE(contents.delaysEnabled);       // record mode "none"
 }
 
 TEST_F(MacroFiles, SavedFullScriptReachesTheLastByteOfTheFile) {
