@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 namespace pelmo {
 namespace {
@@ -91,6 +92,16 @@ long Win32RegistryBackend::SetValue(RegKeyId key, std::u16string_view name, RegV
   // An empty text still needs a valid data pointer.
   static const BYTE kEmpty = 0;
   const BYTE* bytes = size != 0 ? static_cast<const BYTE*>(data) : &kEmpty;
+  if (type == RegValueType::kText && size != 0) {
+    // For string types the registry looks at the character just after the
+    // data and, when it is zero, stores it too as a "forgotten" terminator.
+    // Texts are stored without one, so the data is followed by a non-zero
+    // guard character (which also keeps that look from reading past the
+    // caller's buffer).
+    std::vector<BYTE> guarded(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + size);
+    guarded.resize(size + 2 + (size & 1), 0xFF);
+    return RegSetValueExW(AsHkey(key), wname->c_str(), 0, REG_SZ, guarded.data(), size);
+  }
   return RegSetValueExW(AsHkey(key), wname->c_str(), 0, static_cast<DWORD>(type), bytes, size);
 }
 

@@ -1,5 +1,8 @@
 #include "settings/registry_names.h"
 
+#include <span>
+#include <string>
+
 #include "settings/registry_store.h"
 
 namespace pelmo {
@@ -47,10 +50,10 @@ constexpr auto kXYSwitchNames = MakeTable<kProfileCount>([](int p) {
   return RowBuilder{}.Text(u"PF").Number(p).Text(u" X-Y DPI Enabled");
 });
 
-template <size_t N>
-std::u16string_view RowAt(const std::array<NameRow, N>& table, int row) {
-  if (row < 0 || static_cast<size_t>(row) >= N) return {};
-  return std::u16string_view(table[row].data());
+std::u16string_view RowAt(std::span<const NameRow> table, int row) {
+  if (row < 0 || static_cast<size_t>(row) >= table.size()) return {};
+  const NameRow& r = table[static_cast<size_t>(row)];
+  return std::u16string_view(r.data(), std::char_traits<char16_t>::length(r.data()));
 }
 
 struct DialogRoute {

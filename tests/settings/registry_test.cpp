@@ -152,7 +152,9 @@ TEST_P(RegistryStoreTest, TextThatDoesNotFitTheCallersBufferCountsAsNotRead) {
     EXPECT_EQ(read, c.read) << c.units << " units into " << c.bufferBytes << " bytes";
     if (read) {
       EXPECT_EQ(std::u16string(buffer.data(), c.units), text);
-      if (c.units < buffer.size()) EXPECT_EQ(buffer[c.units], u'\0');
+      if (c.units < buffer.size()) {
+        EXPECT_EQ(buffer[c.units], u'\0');
+      }
     } else {
       EXPECT_EQ(std::count(buffer.begin(), buffer.end(), u'\0'),
                 static_cast<std::ptrdiff_t>(buffer.size()))
