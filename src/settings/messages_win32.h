@@ -15,6 +15,8 @@ namespace pelmo {
 int ShowMessage(int number, std::u16string_view extra = {}, HWND owner = nullptr);
 int ShowMessage(const CUiTexts& texts, int number, std::u16string_view extra, HWND owner);
 
-constexpr UINT kMessageBoxStyle = MB_OK | MB_ICONERROR | MB_TOPMOST;
+// MB_SYSTEMMODAL is the application-modal box with the topmost style; some
+// window managers honour only it, not MB_TOPMOST alone.
+constexpr UINT kMessageBoxStyle = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SYSTEMMODAL;
 
 }  // namespace pelmo
