@@ -37,6 +37,10 @@ start_wine() {
     wineboot -i </dev/null >/dev/null 2>&1 || true
   fi
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  # Start the prefix's services here, away from the caller's pipes: a test that
+  # starts them (device setup, plug and play) leaves them holding CTest's
+  # output pipe, and CTest then waits for it until the test's timeout.
+  wineboot </dev/null >/dev/null 2>&1 || true
 }
 stop_wine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
 
