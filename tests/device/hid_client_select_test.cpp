@@ -1,5 +1,6 @@
 // The switch between the system's HID stack and the virtual mouse. This
-// program runs twice: without PELMO_VIRTUAL_MOUSE and with it set to "1".
+// program runs three times: without PELMO_VIRTUAL_MOUSE, with "1", and with
+// a file name (an absolute Unix path under Wine, as scripts/run.sh gives it).
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,14 @@ TEST(HidBackendChoice, EmptyBackendHasNoDevices) {
 
 TEST(HidBackendChoice, ApplicationBackendFollowsTheVariable) {
   const HidBackendChoice choice = ChooseHidBackend(VirtualMouseSetting());
+  // With a file named, a stored memory is there before the first use.
+  VirtualMemory stored = VirtualMouse::FactoryMemory();
+  stored[0x19] = 0x53;
+  if (!choice.memoryFile.empty()) {
+    std::ofstream out(choice.memoryFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+    ASSERT_TRUE(out.good()) << choice.memoryFile;
+  }
   HidBackend& backend = ApplicationHidBackend();
   EXPECT_EQ(&backend, &ApplicationHidBackend()) << "one backend per process";
   EXPECT_TRUE(backend.LibrariesLoaded());
@@ -81,7 +90,22 @@ TEST(HidBackendChoice, ApplicationBackendFollowsTheVariable) {
   if (choice.virtualMouse) {
     ASSERT_TRUE(found);
     EXPECT_EQ(client.GetRecognizedDevices(), 1);
-    EXPECT_EQ(simulated->mouse(0)->Memory(), VirtualMouse::FactoryMemory());
+    if (choice.memoryFile.empty()) {
+      EXPECT_EQ(simulated->mouse(0)->Memory(), VirtualMouse::FactoryMemory());
+    } else {
+      EXPECT_EQ(simulated->mouse(0)->Memory(), stored);
+      uint8_t write[9] = {0, 0xDE, 0x19, 0x00, 0x51, 0, 0, 0, 0};
+      uint8_t commit[9] = {0, 0xC4, 0x00, 0, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(client.SetFeatureReport(0, write, 9));
+      ASSERT_TRUE(client.SetFeatureReport(0, commit, 9));
+      std::ifstream in(choice.memoryFile, std::ios::binary);
+      std::vector<char> saved(kVirtualMemorySize + 1);
+      in.read(saved.data(), static_cast<std::streamsize>(saved.size()));
+      ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(kVirtualMemorySize));
+      EXPECT_EQ(saved[0x19], 0x51);
+      in.close();
+      std::filesystem::remove(choice.memoryFile);
+    }
   } else {
     // No mouse on a build machine: natively an empty backend, under Wine no HID devices.
     EXPECT_FALSE(found);
