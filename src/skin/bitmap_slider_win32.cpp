@@ -223,6 +223,9 @@ LRESULT CBitmapSlider::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       // has to see it.
       return HTCLIENT;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // The static control's class asks for double clicks; a quick second
+      // press on a slider is a press all the same.
       if (!enabled) break;
       OnLeftDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       break;

@@ -29,6 +29,9 @@ int SliderValueToPixel(const SliderAxis& a, int position) {
 int SliderPixelToValue(const SliderAxis& a, int pixel, SliderPixelMapping mapping) {
   int travel = a.Travel();
   if (travel <= 0) return a.minimum;
+  // Measured from the margin the lowest centre would still be half a thumb
+  // into the range, and dragging could never reach the minimum.
+  if (mapping == SliderPixelMapping::kFromMargin && pixel <= a.LowestCentre()) return a.minimum;
   double start = mapping == SliderPixelMapping::kCentred ? a.thumb / 2 + a.marginStart : a.marginStart;
   double range = static_cast<double>(a.maximum) - a.minimum;
   double value = std::trunc((pixel - start) / travel * range) + a.minimum;

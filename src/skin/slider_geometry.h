@@ -21,7 +21,8 @@ struct SliderAxis {
 // How a pixel maps back to a position. kCentred is the base slider's
 // mapping (and the vertical one of every slider); kFromMargin is the
 // horizontal mapping of the dialogs' slider, which does not take half the
-// thumb off first and so reaches its maximum half a thumb before the end.
+// thumb off first and so reaches its maximum half a thumb before the end;
+// its lowest centre still gives the minimum.
 enum class SliderPixelMapping { kCentred, kFromMargin };
 
 int SliderValueToPixel(const SliderAxis& axis, int position);

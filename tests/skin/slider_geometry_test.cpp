@@ -46,7 +46,11 @@ TEST(SliderGeometry, PixelToValueCentredAndFromMargin) {
   EXPECT_EQ(SliderPixelToValue(a, 190, SliderPixelMapping::kCentred), 100);
   EXPECT_EQ(SliderPixelToValue(a, 100, SliderPixelMapping::kCentred), 50);
   // From the margin: (c - 5) / 180 * 100, half a thumb ahead.
-  EXPECT_EQ(SliderPixelToValue(a, 10, SliderPixelMapping::kFromMargin), 2);
+  EXPECT_EQ(SliderPixelToValue(a, 11, SliderPixelMapping::kFromMargin), 3);
+  // The lowest centre (and anything left of it) is the minimum: measured from
+  // the margin it would be 2, and a drag could never reach 0.
+  EXPECT_EQ(SliderPixelToValue(a, 10, SliderPixelMapping::kFromMargin), 0);
+  EXPECT_EQ(SliderPixelToValue(a, 3, SliderPixelMapping::kFromMargin), 0);
   EXPECT_EQ(SliderPixelToValue(a, 185, SliderPixelMapping::kFromMargin), 100);
   EXPECT_EQ(SliderPixelToValue(a, 190, SliderPixelMapping::kFromMargin), 102);  // clamped by the caller
   // Truncation toward zero below the start.

@@ -1,0 +1,158 @@
+#include "platform/ui_driver_win32.h"
+
+namespace pelmo::test {
+
+bool HostDialog::Open(int x, int y, int width, int height) {
+  if (!Create(nullptr)) return false;
+  SetWindowPos(Handle(), HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
+  UpdateWindow(Handle());
+  return BringToFront(Handle());
+}
+
+std::vector<Recorded> HostDialog::Of(UINT msg) const {
+  std::vector<Recorded> out;
+  for (const Recorded& r : log)
+    if (r.msg == msg) out.push_back(r);
+  return out;
+}
+
+int HostDialog::Commands(int id, int code) const {
+  int n = 0;
+  for (const Recorded& r : log)
+    if (r.msg == WM_COMMAND && LOWORD(r.wParam) == id && HIWORD(r.wParam) == code) ++n;
+  return n;
+}
+
+HWND HostDialog::AddChild(const wchar_t* cls, DWORD style, int x, int y, int w, int h, int id, const wchar_t* text) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, Handle(),
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void HostDialog::Reset() {
+  HWND child;
+  while ((child = GetWindow(Handle(), GW_CHILD)) != nullptr) DestroyWindow(child);
+  SetFocus(Handle());
+  log.clear();
+}
+
+HostDialog& SharedHost() {
+  static HostDialog* host = nullptr;
+  if (!host) {
+    host = new HostDialog;  // left to the end of the process (see the header)
+    host->Open();
+  }
+  BringToFront(host->Handle());
+  host->Reset();
+  return *host;
+}
+
+INT_PTR HostDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND || msg == WM_MOUSEHOVER || msg == WM_MOUSELEAVE || msg == WM_KEYUP ||
+      (msg >= WM_USER && msg < 0x8000 && msg != WM_USER + 0x1c00))
+    log.push_back({msg, wParam, lParam});
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) return TRUE;  // stays open
+  return Dialog::OnMessage(msg, wParam, lParam);
+}
+
+namespace {
+
+void PumpOnce(HWND dialog) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (dialog && IsWindow(dialog) && IsDialogMessageW(dialog, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs, HWND dialog) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    PumpOnce(dialog);
+    if (cond()) return true;
+    if (int(GetTickCount() - start) > timeoutMs) return cond();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+void Observe(int ms, HWND dialog) {
+  DWORD start = GetTickCount();
+  while (int(GetTickCount() - start) < ms) {
+    PumpOnce(dialog);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+bool BringToFront(HWND window) {
+  return WaitFor([&] {
+    if (GetForegroundWindow() != window) {
+      SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+      SetForegroundWindow(window);
+      SetActiveWindow(window);
+    }
+    return GetForegroundWindow() == window;
+  }, 5000);
+}
+
+POINT ScreenPoint(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  return p;
+}
+
+bool MoveMouseTo(POINT target) {
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  // Windows maps 0..65535 onto the screen; round up so the pixel is hit exactly.
+  in.mi.dx = static_cast<LONG>((target.x * 65536LL + w - 1) / w);
+  in.mi.dy = static_cast<LONG>((target.y * 65536LL + h - 1) / h);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof in);
+  return WaitFor([&] {
+    POINT p;
+    GetCursorPos(&p);
+    return p.x == target.x && p.y == target.y;
+  }, 3000);
+}
+
+bool MoveMouseTo(HWND window, int x, int y) { return MoveMouseTo(ScreenPoint(window, x, y)); }
+
+void LeftButton(bool down) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+}
+
+void Click(HWND window, int x, int y) {
+  MoveMouseTo(window, x, y);
+  LeftButton(true);
+  LeftButton(false);
+}
+
+void Wheel(int delta) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(delta);
+  SendInput(1, &in, sizeof in);
+}
+
+void Key(WORD vk, bool down) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &in, sizeof in);
+}
+
+void Tap(WORD vk) {
+  Key(vk, true);
+  Key(vk, false);
+}
+
+}  // namespace pelmo::test
