@@ -162,7 +162,9 @@ class VirtualMouse {
   void ClearFaults();
   void ReleaseHung();      // hung calls return (failing)
   int hungCalls() const;   // threads blocked in a hung call right now
-  // Unplug once this many more feature-report calls have completed.
+  // Unplug once this many more feature-report calls have completed (the
+  // backend's registered windows get removal notices then); 0 or less
+  // unplugs at once, without notices.
   void UnplugAfter(int transfers);
 
   // --- Plugging (use VirtualHidBackend::Unplug/Replug to get notices). ---
