@@ -193,12 +193,12 @@ void VirtualMouse::SaveCommitted() {
   if (ec) std::filesystem::remove(temp, ec);
 }
 
-void VirtualMouse::Record(VirtualTransfer::Direction dir, VirtualInterface iface, const uint8_t* bytes,
-                          size_t length, bool ok) {
+void VirtualMouse::Record(VirtualTransfer::Direction dir, VirtualInterface iface, uint8_t reportId,
+                          const uint8_t* bytes, size_t length, bool ok) {
   VirtualTransfer t;
   t.direction = dir;
   t.iface = iface;
-  t.reportId = (bytes && length) ? bytes[0] : 0;
+  t.reportId = reportId;
   if (bytes) t.bytes.assign(bytes, bytes + length);
   t.ok = ok;
   trace_.push_back(std::move(t));
@@ -249,7 +249,7 @@ bool VirtualMouse::SetFeature(VirtualInterface iface, const uint8_t* report, siz
     std::unique_lock<std::mutex> lock(mutex_);
     if (!report || length == 0) return false;
     if (!plugged_) {
-      Record(VirtualTransfer::Direction::Set, iface, report, length, false);
+      Record(VirtualTransfer::Direction::Set, iface, report[0], report, length, false);
       return false;
     }
     if (ApplyFaults(lock, VirtualOp::SetFeature, iface, report, length) && plugged_) {
@@ -263,7 +263,7 @@ bool VirtualMouse::SetFeature(VirtualInterface iface, const uint8_t* report, siz
         ok = HandleBlockWrite(report, length);
       }
     }
-    Record(VirtualTransfer::Direction::Set, iface, report, length, ok);
+    Record(VirtualTransfer::Direction::Set, iface, report[0], report, length, ok);
     CountTransfer(unplugNow);
     if (unplugNow) handler = unplugHandler_;
   }
@@ -278,8 +278,9 @@ bool VirtualMouse::GetFeature(VirtualInterface iface, uint8_t* report, size_t le
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!report || length == 0) return false;
+    const uint8_t requested = report[0];  // the report id asked for; the answer overwrites it
     if (!plugged_) {
-      Record(VirtualTransfer::Direction::Get, iface, report, length, false);
+      Record(VirtualTransfer::Direction::Get, iface, requested, report, length, false);
       return false;
     }
     if (ApplyFaults(lock, VirtualOp::GetFeature, iface, report, length) && plugged_) {
@@ -299,7 +300,7 @@ bool VirtualMouse::GetFeature(VirtualInterface iface, uint8_t* report, size_t le
         ok = HandleBlockRead(report, length);
       }
     }
-    Record(VirtualTransfer::Direction::Get, iface, report, length, ok);
+    Record(VirtualTransfer::Direction::Get, iface, requested, report, length, ok);
     CountTransfer(unplugNow);
     if (unplugNow) handler = unplugHandler_;
   }

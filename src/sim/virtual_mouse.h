@@ -83,7 +83,7 @@ struct VirtualTransfer {
   enum class Direction { Set, Get };
   Direction direction = Direction::Set;
   VirtualInterface iface = VirtualInterface::Command;
-  uint8_t reportId = 0;
+  uint8_t reportId = 0;         // the report sent, or the report asked for
   std::vector<uint8_t> bytes;  // Set: as sent; Get: as answered (or as given, when it failed)
   bool ok = false;             // the HID call succeeded
 };
@@ -200,7 +200,7 @@ class VirtualMouse {
   void SetAnswer(const std::array<uint8_t, 9>& answer, int echoByte);
   void ReloadRunning(int profile);
   void SaveCommitted();
-  void Record(VirtualTransfer::Direction dir, VirtualInterface iface, const uint8_t* bytes,
+  void Record(VirtualTransfer::Direction dir, VirtualInterface iface, uint8_t reportId, const uint8_t* bytes,
               size_t length, bool ok);
 
   Config config_;

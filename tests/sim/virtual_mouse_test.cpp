@@ -413,7 +413,8 @@ TEST_F(VirtualMouseTest, FailingTransfersCountDownAndMatchPredicates) {
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.back().direction, VirtualTransfer::Direction::Get);
   EXPECT_EQ(trace.back().iface, VirtualInterface::Block);
-  EXPECT_EQ(trace.back().reportId, 0xB0);  // answers are traced as the host received them
+  EXPECT_EQ(trace.back().reportId, 5);
+  EXPECT_EQ(trace.back().bytes[0], 0xB0) << "answers are traced as the host received them";
   EXPECT_TRUE(trace.back().ok);
   EXPECT_FALSE(trace[trace.size() - 2].ok);
 }
