@@ -73,7 +73,7 @@
 #define IDB_MACRO_PAGE_INSERT         374  // 482x110 macro editor delay panel (inserting a delay), at (79, 346)
 #define IDB_SLIDER_POWER              375  // 261x21 channel of the power sliders 1021 / 1022
 #define IDB_THUMB_POWER               376  // 15x21 thumb of the power sliders
-#define IDB_POWER_BG                  377  // 540x340 power dialog 709
+#define IDB_POWER_BG                  377  // 540x350 power dialog 709
 #define IDB_DROPDOWN                  378  // 200x104 drop-down button, caption drawn by the window (4 frames)
 #define IDB_DROPDOWN_ARROW            379  // 24x96 arrow that opens the profile file list 1814 (4 frames)
 #define IDB_DROPDOWN_SHORT            380  // 64x96 short drop-down (number of levels, 4 frames)
@@ -224,15 +224,15 @@
 #define IDB_POWER_CHARGING_3          687  // 49x98 power dialog battery charging (with plug), level 3
 #define IDB_POWER_CHARGING_4          688  // 49x98 power dialog battery charging (with plug), level 4
 #define IDB_POWER_CHARGING_5          689  // 49x98 power dialog battery charging (with plug), level 5
-#define IDB_SPOT_0                    750  // 79x540 hover spot of item 0 on the mouse drawing (4 frames)
-#define IDB_SPOT_1                    751  // 79x540 hover spot of item 1 on the mouse drawing (4 frames)
-#define IDB_SPOT_2                    752  // 26x248 hover spot of item 2 on the mouse drawing (4 frames)
+#define IDB_SPOT_0                    750  // 78x540 hover spot of item 0 on the mouse drawing (4 frames)
+#define IDB_SPOT_1                    751  // 78x540 hover spot of item 1 on the mouse drawing (4 frames)
+#define IDB_SPOT_2                    752  // 28x248 hover spot of item 2 on the mouse drawing (4 frames)
 #define IDB_SPOT_3                    753  // 40x160 hover spot of item 3 on the mouse drawing (4 frames)
 #define IDB_SPOT_4                    754  // 40x160 hover spot of item 4 on the mouse drawing (4 frames)
 #define IDB_SPOT_9                    755  // 68x208 hover spot of item 9 on the mouse drawing (4 frames)
-#define IDB_HILITE_0                  760  // 79x135 highlight of item 0, drawn at (288, 180)
-#define IDB_HILITE_1                  761  // 79x135 highlight of item 1, drawn at (393, 180)
-#define IDB_HILITE_2                  762  // 26x62 highlight of item 2, drawn at (367, 203)
+#define IDB_HILITE_0                  760  // 78x135 highlight of item 0, drawn at (288, 180)
+#define IDB_HILITE_1                  761  // 78x135 highlight of item 1, drawn at (394, 180)
+#define IDB_HILITE_2                  762  // 28x62 highlight of item 2, drawn at (366, 203)
 #define IDB_HILITE_3                  763  // 40x40 highlight of item 3, drawn at (248, 366)
 #define IDB_HILITE_4                  764  // 40x40 highlight of item 4, drawn at (248, 324)
 #define IDB_HILITE_5                  765  // 28x22 highlight of item 5, drawn at (350, 324)

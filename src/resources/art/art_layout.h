@@ -42,9 +42,9 @@ inline constexpr PixelRect kApply{559, 598, 115, 32};
 inline constexpr PixelRect kCancel{686, 598, 115, 32};
 inline constexpr PixelRect kOK{813, 598, 115, 32};
 inline constexpr PixelRect kDragHeight{0, 0, 960, 144};
-inline constexpr PixelRect kItem0{288, 180, 79, 135};  // spot / highlight
-inline constexpr PixelRect kItem1{393, 180, 79, 135};  // spot / highlight
-inline constexpr PixelRect kItem2{367, 203, 26, 62};  // spot / highlight
+inline constexpr PixelRect kItem0{288, 180, 78, 135};  // spot / highlight
+inline constexpr PixelRect kItem1{394, 180, 78, 135};  // spot / highlight
+inline constexpr PixelRect kItem2{366, 203, 28, 62};  // spot / highlight
 inline constexpr PixelRect kItem3{248, 366, 40, 40};  // spot / highlight
 inline constexpr PixelRect kItem4{248, 324, 40, 40};  // spot / highlight
 inline constexpr PixelRect kItem5{350, 324, 28, 22};  // spot / highlight
@@ -123,7 +123,7 @@ inline constexpr PixelRect kHueStrip{604, 79, 24, 261};
 inline constexpr PixelRect kHueSlider{593, 71, 49, 272};
 inline constexpr PixelRect kSwatchOld{328, 355, 150, 38};
 inline constexpr PixelRect kSwatchNew{478, 355, 149, 38};
-inline constexpr PixelRect kMouse{96, 96, 148, 244};
+inline constexpr PixelRect kMouse{110, 70, 120, 198};
 inline constexpr PixelRect kApply{146, 420, 115, 32};
 inline constexpr PixelRect kCancel{283, 420, 115, 32};
 inline constexpr PixelRect kOK{420, 420, 115, 32};
@@ -131,13 +131,13 @@ inline constexpr PixelRect kOK{420, 420, 115, 32};
 
 namespace power {
 inline constexpr int kWidth = 540;
-inline constexpr int kHeight = 340;
+inline constexpr int kHeight = 350;
 inline constexpr PixelRect kBattery{96, 145, 49, 98};
 inline constexpr PixelRect kDelay{187, 140, 261, 21};
 inline constexpr PixelRect kLevel{187, 232, 261, 21};
-inline constexpr PixelRect kApply{76, 290, 115, 32};
-inline constexpr PixelRect kCancel{213, 290, 115, 32};
-inline constexpr PixelRect kOK{349, 290, 115, 32};
+inline constexpr PixelRect kApply{76, 300, 115, 32};
+inline constexpr PixelRect kCancel{213, 300, 115, 32};
+inline constexpr PixelRect kOK{349, 300, 115, 32};
 }  // namespace power
 
 namespace macro_editor {

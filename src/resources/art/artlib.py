@@ -168,6 +168,8 @@ def group(body, dx=0, dy=0, extra=""):
 class Img:
     """24-bit picture, rows top to bottom, pixels as r, g, b bytes."""
 
+    nframes = 1   # frames stacked top to bottom (hover button strips)
+
     def __init__(self, w, h, fill=(0, 0, 0)):
         self.w, self.h = w, h
         self.px = bytearray(bytes(rgb(fill)) * (w * h))
@@ -193,6 +195,52 @@ class Img:
             self.px[d:d + 3 * other.w] = \
                 other.px[3 * row * other.w:3 * (row + 1) * other.w]
 
+    def frame(self, k):
+        fh = self.h // self.nframes
+        return self.crop(0, k * fh, self.w, fh)
+
+    def scaled(self, k):
+        """Nearest-neighbour enlargement by a whole factor."""
+        out = Img(self.w * k, self.h * k)
+        for y in range(self.h):
+            row = bytearray()
+            src = self.px[3 * y * self.w:3 * (y + 1) * self.w]
+            for x in range(self.w):
+                row += bytes(src[3 * x:3 * x + 3]) * k
+            for j in range(k):
+                d = 3 * (y * k + j) * out.w
+                out.px[d:d + len(row)] = row
+        return out
+
+    def paste_keyed(self, other, x, y, key):
+        """Pastes other, leaving out its pixels of colour `key`; clips at
+        the borders."""
+        key = bytes(rgb(key))
+        for row in range(other.h):
+            ty = y + row
+            if ty < 0 or ty >= self.h:
+                continue
+            for col in range(other.w):
+                tx = x + col
+                if tx < 0 or tx >= self.w:
+                    continue
+                s = 3 * (row * other.w + col)
+                c = other.px[s:s + 3]
+                if c != key:
+                    d = 3 * (ty * self.w + tx)
+                    self.px[d:d + 3] = c
+
+    def overlay_rgba(self, raw):
+        """Blends w*h straight-alpha RGBA bytes over the picture."""
+        px = self.px
+        for i in range(self.w * self.h):
+            a = raw[4 * i + 3]
+            if a == 0:
+                continue
+            for c in range(3):
+                px[3 * i + c] = (raw[4 * i + c] * a +
+                                 px[3 * i + c] * (255 - a) + 127) // 255
+
     def colours(self):
         return set(self.px[i:i + 3] for i in range(0, len(self.px), 3))
 
@@ -210,6 +258,7 @@ def stack(frames, horizontal=False):
         out = Img(fw, fh * len(frames))
         for i, f in enumerate(frames):
             out.paste(f, 0, i * fh)
+        out.nframes = len(frames)
     return out
 
 

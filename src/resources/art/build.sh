@@ -20,4 +20,5 @@ fc-list | grep -q "DejaVu Sans" || {
   echo "build.sh: the DejaVu fonts are missing (apt-get install fonts-dejavu-core)" >&2
   exit 1
 }
-exec /usr/bin/python3 generate.py "$@"
+/usr/bin/python3 generate.py "$@"
+exec /usr/bin/python3 check.py

@@ -227,7 +227,7 @@ def main_page():
     s += label(744, 346, "Program link")
     s += hline(850, 944, 342, PANEL_LINE)
     lx, ly, lw, lh = M["LinkSwitch"]
-    s += text(lx + lw + 10, ly + 15, "Switch profile with the program",
+    s += text(lx + lw + 10, ly + 15, "Switch automatically",
               size=10, fill=TEXT2)
     # numbered call-outs beside the plates
     for i in range(5):
@@ -237,7 +237,7 @@ def main_page():
     for j in range(4):
         x, y, pw_, ph_ = M["SlotRight0"]
         y += j * M["SlotStep"][1]
-        s += callout(x + pw_ + 12, y + ph_ / 2.0, j + 6)
+        s += callout(x - 14, y + ph_ / 2.0, j + 6)
     # lighting mode caption
     nx = M["LightNormal"][0]
     bx2 = M["LightBattle"][0] + M["LightBattle"][2]
@@ -285,10 +285,11 @@ def sens_background():
     body, defs = window_body(w, h, "Sensitivity")
     body += bottom_band(w, h, 426)
     lx, ly, lw, lh = L.SENS["LevelCount"]
-    body += label(62, ly + 16, "Number of sensitivity levels")
+    body += label(62, ly + 16, "Number of levels")
     body += label(62, 104, "Levels  (click one to make it active)",
                   fill=TEXT3)
-    body += slider_backdrop(62, 202)
+    body += slider_backdrop(62, 206)
+    body += card_shadows()
     sx, sy, sw_, sh = L.SENS["XYSwitch"]
     body += text(sx + sw_ + 12, sy + 15, "Separate X and Y sensitivity",
                  size=11, fill=TEXT)
@@ -308,17 +309,27 @@ def sens_background():
 
 
 def slider_backdrop(x0, ylabel):
-    """Labels and scale around the value sliders at (91..436, 228..245)."""
+    """Caption and DPI scale of the value sliders at (91..436, 228..245);
+    the value texts appear above (y 214) and below (y 245) them."""
     s = label(x0, ylabel, "Value of the active level")
-    s += rect(72, 222, 386, 30, (23, 24, 27), r=4)
-    s += frame(72, 222, 386, 30, (46, 49, 55), r=4)
     for k, v in enumerate(("50", "2050", "4100", "6150", "8200")):
         x = 97 + 6 + k * (335 - 13) / 4.0
-        s += vline(int(x), 254, 258, TEXT3)
-        s += text(x, 268, v, size=8, fill=TEXT3, anchor="middle")
-    s += text(468, 233, "X", size=9, weight="bold", fill=TEXT3)
-    s += text(468, 246, "Y", size=9, weight="bold", fill=TEXT3)
-    s += text(466, 268, "DPI", size=8, weight="bold", fill=TEXT3)
+        s += vline(int(x), 262, 266, TEXT3)
+        s += text(x, 277, v, size=8, fill=TEXT3, anchor="middle")
+    s += text(452, 234, "X", size=9, weight="bold", fill=TEXT3)
+    s += text(452, 245, "Y", size=9, weight="bold", fill=TEXT3)
+    s += text(452, 277, "DPI", size=8, weight="bold", fill=TEXT3)
+    return s
+
+
+def card_shadows():
+    """Two rows under the level cards: the Y edits reach 2 pixels below the
+    level picture, and the shadow carries them."""
+    ox, oy, _, lh = L.SENS["LevelPicture"]
+    s = ""
+    for cx in LEVEL_CARD_X:
+        s += rect(ox + cx + 2, oy + lh, LEVEL_CARD_W - 4, 1, (18, 19, 22))
+        s += rect(ox + cx + 3, oy + lh + 1, LEVEL_CARD_W - 6, 1, (22, 23, 26))
     return s
 
 
@@ -340,7 +351,8 @@ def levels_background():
     body += text(62, 82, "with the slider or by typing the DPI.", size=11,
                  fill=TEXT2)
     body += label(62, 104, "Levels", fill=TEXT3)
-    body += slider_backdrop(62, 202)
+    body += slider_backdrop(62, 206)
+    body += card_shadows()
     sx, sy, sw_, sh = L.ASSIGN["LevelsXYSwitch"]
     body += text(sx + sw_ + 12, sy + 15, "Separate X and Y sensitivity",
                  size=11, fill=TEXT)
@@ -373,8 +385,11 @@ def light_background():
     # mouse picture
     mx, my, mw, mh = L.LIGHT["Mouse"]
     sc = mw / float(MOUSE_W)
-    m, d = mouse_svg(zone_colours=((120, 126, 136), (120, 126, 136)),
-                     callouts=False, dim=True)
+    m, d = mouse_svg(zone_colours=((150, 156, 165), (150, 156, 165)),
+                     callouts=False, dim=True,
+                     strips=("M12,120 C6,160 8,220 24,262",
+                             "M188,120 C194,160 192,220 176,262"),
+                     logo=(100, 212, 18), strip_width=5)
     defs += d
     body += '<g transform="translate(%g,%g) scale(%g)">%s</g>' % (mx, my, sc, m)
     # colour square frame and caption
@@ -412,7 +427,11 @@ def light_background():
 def power_background():
     w, h = L.POWER_W, L.POWER_H
     body, defs = window_body(w, h, "Power")
-    body += bottom_band(w, h, 274)
+    body += bottom_band(w, h, 284)
+    body += text(40, 70, "How soon the mouse sleeps when it is not used, "
+                 "and how strongly", size=11, fill=TEXT2)
+    body += text(40, 86, "it transmits. Lower settings make the battery "
+                 "last longer.", size=11, fill=TEXT2)
     bx, by, bw, bh = L.POWER["Battery"]
     body += label(bx + bw / 2.0, 122, "Battery", anchor="middle")
     body += rect(bx - 14, by - 14, bw + 28, bh + 28, (23, 24, 27), r=8)
@@ -586,9 +605,10 @@ def macro_page_picture(insert_delay):
     s += well(x, y, ww, hh)
     s += text(x + ww + 6, y + 15, "ms", size=11, fill=TEXT2)
     if not insert_delay:
-        x, y, _, _ = loc("InsertStart")
-        s += text(x + 220, y + 19, "record into the list at the "
-                  "chosen place", size=10, fill=TEXT3)
+        s += text(16, 94, "AUTO keeps your own pauses, FIXED puts the time "
+                  "on the right between", size=10, fill=TEXT3)
+        s += text(16, 106, "events, NONE records none.", size=10,
+                  fill=TEXT3)
     else:
         x, y, _, _ = loc("DelayAuto")
         s += text(x, y + 19, "fixed delay", size=10, fill=TEXT3)
@@ -649,8 +669,6 @@ def profile_strip(p, selected):
                      spacing=1.2, opacity=0.85)
         body += text(w - 14, 24 + dy, str(p + 1), size=17, weight="bold",
                      fill=col, anchor="end")
-        if selected and st != DISABLED:
-            body += circle(w - 34, 17 + dy, 2.5, fill=(255, 255, 255))
         frames.append(render(w, h, body, defs, bg=PANEL))
     return strip(frames)
 
@@ -730,7 +748,10 @@ def thumb_thin(pointing_down):
         d = "M5.5,0.5 L10.5,5 L10.5,7.5 L0.5,7.5 L0.5,5 Z"
     s = rect(0, 0, w, h, WHITE)
     s += path(d, fill=ACC, stroke=(120, 8, 20), width=1)
-    return snap_white(render(w, h, s, bg=WHITE))
+    img = snap_white(render(w, h, s, bg=WHITE))
+    # a thumb's top-left pixel may be taken as its transparent colour
+    img.set(0, 0, (255, 255, 255))
+    return img
 
 
 def snap_white(img, keep=None):
@@ -811,16 +832,14 @@ def battery_h(level, charging, hovered):
     for k in range(5):
         x = 5 + k * 8.4
         if k < cells:
-            col = ACC if level <= 1 else ((90, 200, 110) if not hovered
-                                          else (130, 230, 150))
-            if charging:
-                col = (70, 170, 240) if not hovered else (120, 200, 255)
+            col = ACC if level <= 1 and not charging else (
+                (205, 209, 215) if not hovered else (245, 246, 248))
         else:
             col = (40, 43, 48)
         s += rect(x, 7, 7, 10, col, r=1)
     if charging:
-        s += path("M27,3 L21,13 L26,13 L24,21 L31,10 L26,10 Z",
-                  fill=(255, 255, 255), stroke=(18, 19, 22), width=1)
+        s += path("M27,2.5 L20,13 L25.5,13 L23,21.5 L31,10 L25.5,10 Z",
+                  fill=ACC_HI, stroke=(18, 19, 22), width=1.2)
     elif level == 0:
         s += text(25, 16.5, "!", size=12, weight="bold", fill=ACC_HI,
                   anchor="middle")
@@ -839,15 +858,20 @@ def battery_v(level, charging):
     for k in range(5):
         y = 78 - k * 16
         if k < level:
-            col = ACC if level <= 1 else (90, 200, 110)
-            if charging:
-                col = (70, 170, 240)
+            col = ACC if level <= 1 and not charging else (205, 209, 215)
         else:
             col = (38, 40, 45)
         s += rect(12, y, 25, 12, col, r=2)
     if charging:
-        s += path("M27,22 L15,50 L24,50 L20,76 L35,44 L26,44 Z",
-                  fill=(255, 255, 255), stroke=(16, 17, 19), width=1.5)
+        # a plug in the accent, standing on the cells
+        s += rect(16, 30, 17, 22, (16, 17, 19), r=4)
+        s += rect(17.5, 31.5, 14, 19, ACC, r=3)
+        s += rect(19, 22, 3, 10, (16, 17, 19))
+        s += rect(27, 22, 3, 10, (16, 17, 19))
+        s += rect(19.8, 22.5, 1.6, 9, (230, 232, 236))
+        s += rect(27.8, 22.5, 1.6, 9, (230, 232, 236))
+        s += rect(22, 50, 5, 8, (16, 17, 19))
+        s += rect(23, 50, 3, 7, ACC)
     elif level == 0:
         s += text(24.5, 58, "!", size=24, weight="bold", fill=ACC_HI,
                   anchor="middle")
@@ -1408,6 +1432,35 @@ def write_outputs():
     write_rc()
     write_ids()
     write_layout_header()
+    write_table()
+
+
+def write_table():
+    """RESOURCES.md: every picture with its number, file, size and role."""
+    lines = [
+        "# Pelmo's pictures",
+        "",
+        "Generated by generate.py; do not edit. Strips of hover buttons hold",
+        "four frames stacked top to bottom (normal, pressed, hovered,",
+        "disabled); the size given is the whole bitmap and, for strips, one",
+        "frame. \"Chosen\" marks a number or size that the design of the",
+        "windows leaves to the artwork.",
+        "",
+        "| Id | Name | File | Size | Frame | Role | Chosen |",
+        "|---:|---|---|---|---|---|---|",
+        "| 800 | IDI_PELMO | pelmo.ico | 16, 24, 32, 48, 256 | | application "
+        "and window icon | number used by the windows; sizes chosen |",
+    ]
+    for r in sorted(RESOURCES, key=lambda r: r["id"]):
+        img = r["img"]
+        fr = ""
+        if img.nframes > 1:
+            fr = "%d x %d" % (img.w, img.h // img.nframes)
+        lines.append("| %d | %s | %s | %d x %d | %s | %s | %s |" % (
+            r["id"], r["name"], r["file"], img.w, img.h, fr,
+            r["role"].replace("|", "/"), r["chosen"]))
+    _write_if_changed(os.path.join(HERE, "RESOURCES.md"),
+                      ("\n".join(lines) + "\n").encode())
 
 
 def write_rc():
@@ -1544,38 +1597,18 @@ GROUP_TITLES = {
 
 
 def contact_sheets():
+    import sheets
     os.makedirs(DOCS_DIR, exist_ok=True)
-    tmp = os.path.join(DOCS_DIR, ".tmp")
-    os.makedirs(tmp, exist_ok=True)
     groups = {}
     for r in RESOURCES:
         groups.setdefault(r["group"], []).append(r)
     for g, items in groups.items():
-        args = []
-        for r in sorted(items, key=lambda r: r["id"]):
-            p = os.path.join(tmp, "%d.png" % r["id"])
-            img = r["img"]
-            # show tiny pictures larger
-            scale = 1
-            if img.w * img.h < 2000:
-                scale = 4
-            write_png(p, img)
-            if scale > 1:
-                subprocess.run([CONVERT, p, "-filter", "point", "-resize",
-                                "%d%%" % (100 * scale), p], check=True)
-            args += ["-label", "%d %dx%d" % (r["id"], img.w, img.h), p]
-        tile = {"windows": "3x", "levels": "4x", "progress": "8x",
-                "battery": "12x", "commands": "8x", "slots": "8x",
-                "sliders": "6x", "list": "6x", "macro": "9x",
-                "pages": "4x", "buttons": "8x", "profiles": "8x"}.get(g, "6x")
-        out = os.path.join(DOCS_DIR, "%s.png" % g)
-        subprocess.run(["montage"] + args + [
-            "-tile", tile, "-geometry", "+8+8", "-background", "#6c7079",
-            "-fill", "white", "-pointsize", "11",
-            "-title", GROUP_TITLES.get(g, g), out], check=True)
-    for f in os.listdir(tmp):
-        os.remove(os.path.join(tmp, f))
-    os.rmdir(tmp)
+        sheets.contact_sheet(
+            os.path.join(DOCS_DIR, "%s.png" % g), GROUP_TITLES.get(g, g),
+            [("%d %s %dx%d" % (r["id"], r["name"][4:], r["img"].w,
+                               r["img"].h), r["img"])
+             for r in sorted(items, key=lambda r: r["id"])])
+    sheets.mockups({r["id"]: r["img"] for r in RESOURCES}, DOCS_DIR)
 
 
 def main():

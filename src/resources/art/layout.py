@@ -46,9 +46,9 @@ MAIN = {
 # and the highlight pictures of items 0..9; see generate.py).
 SPOTS = {
     # item: (x, y, w, h) in window pixels
-    0: (288, 180, 79, 135),    # left button      (1740, picture 750)
-    1: (393, 180, 79, 135),    # right button     (1741, picture 751)
-    2: (367, 203, 26, 62),     # wheel            (1742, picture 752)
+    0: (288, 180, 78, 135),    # left button      (1740, picture 750)
+    1: (394, 180, 78, 135),    # right button     (1741, picture 751)
+    2: (366, 203, 28, 62),     # wheel            (1742, picture 752)
     3: (248, 366, 40, 40),     # back             (1743, picture 753)
     4: (248, 324, 40, 40),     # forward          (1744, picture 754)
     9: (346, 320, 68, 52),     # the 2 x 2 group  (1745, picture 755)
@@ -134,21 +134,21 @@ LIGHT = {
     "HueSlider": (593, 71, 49, 272),         # 1821 (186/180), margins 2 / -3
     "SwatchOld": (328, 355, 150, 38),
     "SwatchNew": (478, 355, 149, 38),
-    "Mouse": (96, 96, 148, 244),
+    "Mouse": (110, 70, 120, 198),          # zone 0 strip at (115, 170), logo edge at (181, 197)
     "Apply": (146, 420, 115, 32),
     "Cancel": (283, 420, 115, 32),
     "OK": (420, 420, 115, 32),
 }
 
-# Power dialog 709, picture 377: 540 x 340.
-POWER_W, POWER_H = 540, 340
+# Power dialog 709, picture 377: 540 x 350.
+POWER_W, POWER_H = 540, 350
 POWER = {
     "Battery": (96, 145, 49, 98),            # 1746 (678..689)
     "Delay": (187, 140, 261, 21),            # 1021 (375/376), margins 0
     "Level": (187, 232, 261, 21),            # 1022
-    "Apply": (76, 290, 115, 32),
-    "Cancel": (213, 290, 115, 32),
-    "OK": (349, 290, 115, 32),
+    "Apply": (76, 300, 115, 32),
+    "Cancel": (213, 300, 115, 32),
+    "OK": (349, 300, 115, 32),
 }
 
 # Macro editor 702, picture 356: 640 x 528.

@@ -123,7 +123,7 @@ def button_face(w, h, state, primary=False, r=4, on=SURF):
         elif state == HOVER:
             top, bot, edge, shine = (66, 70, 79), (48, 52, 59), ACC, (110, 116, 128)
         else:
-            top, bot, edge, shine = (26, 27, 31), (34, 36, 41), ACC_DK, None
+            top, bot, edge, shine = (74, 12, 26), (52, 10, 20), ACC, None
     gid, g = lin_grad([(0, top), (1, bot)])
     defs += g
     s = rect(0, 0, w, h, on)
@@ -139,7 +139,7 @@ def button_face(w, h, state, primary=False, r=4, on=SURF):
 def label_colour(state, primary=False):
     if state == DISABLED:
         return TEXT3
-    if state == HOVER:
+    if state in (HOVER, PRESSED):
         return (255, 255, 255)
     return TEXT if not primary else (255, 240, 242)
 
@@ -153,9 +153,12 @@ def button_strip(w, h, label_=None, icon_=None, primary=False, size=11,
         body, defs = button_face(w, h, st, primary, on=on)
         dy = 1 if st == PRESSED else 0
         col = label_colour(st, primary)
+        icol = col
+        if icon_ == "record" and st != DISABLED:
+            icol = ACC_HI if st != PRESSED else (255, 255, 255)
         if icon_ is not None and label_:
             ix = icon_dx if icon_dx is not None else 16
-            body += icon(icon_, ix, h / 2.0 + dy, 14, col)
+            body += icon(icon_, ix, h / 2.0 + dy, 14, icol)
             body += text(ix + 14, h / 2.0 + size * 0.36 + dy, label_,
                          size=size, weight="bold", fill=col, spacing=1)
         elif icon_ is not None:
@@ -328,8 +331,9 @@ MOUSE_W, MOUSE_H = 200, 330
 
 BODY = ("M100,2 C150,2 186,18 192,78 L197,170 C201,250 178,326 100,328 "
         "C22,326 -1,250 3,170 L8,78 C14,18 50,2 100,2 Z")
-LEFT_BTN = ("M98,6 C60,7 20,18 13,78 L10,126 C40,133 70,136 98,137 Z")
-RIGHT_BTN = ("M102,6 C140,7 180,18 187,78 L190,126 C160,133 130,136 102,137 Z")
+LEFT_BTN = "M85,6 C55,8 20,19 13,78 L10,126 C40,133 62,135 85,136 Z"
+RIGHT_BTN = "M115,6 C145,8 180,19 187,78 L190,126 C160,133 138,135 115,136 Z"
+CHANNEL = (86, 4, 28, 134)         # the wheel's channel between the buttons
 WHEEL = (90, 30, 20, 56)           # x, y, w, h
 CLUSTER = [(72, 150, 24, 18), (104, 150, 24, 18),   # slots 5 6 (2 x 2)
            (72, 172, 24, 18), (104, 172, 24, 18)]   # slots 7 8
@@ -340,7 +344,9 @@ STRIP_R = "M186,190 C188,230 182,280 162,300"
 LOGO = (100, 250)
 
 
-def mouse_svg(lit=None, zone_colours=None, callouts=True, dim=False):
+def mouse_svg(lit=None, zone_colours=None, callouts=True, dim=False,
+              strips=(STRIP_L, STRIP_R), logo=(LOGO[0], LOGO[1], 17),
+              strip_width=3):
     """Mouse drawing. `lit` names a part to draw highlighted: 'left',
     'right', 'wheel', 'back', 'forward', ('cluster', i) or 'cluster'.
     `zone_colours` gives the light strips and logo a colour (lighting
@@ -361,18 +367,21 @@ def mouse_svg(lit=None, zone_colours=None, callouts=True, dim=False):
 
     def btn(dpath, part):
         on = lit == part
-        fill = (58, 62, 70) if not on else mix(ACC, (60, 0, 8), 0.25)
+        fill = (58, 62, 70) if not on else (96, 24, 38)
         out = path(dpath, fill=fill, stroke=(18, 19, 22), width=1.5)
         if on:
             out += path(dpath, fill=None, stroke=ACC_HI, width=2)
+            out += path(dpath, fill=ACC, opacity=0.22)
         return out
+    cx_, cy_, cw_, ch_ = CHANNEL
+    s += rect(cx_, cy_, cw_, ch_, (30, 32, 36), r=10)
     s += btn(LEFT_BTN, "left")
     s += btn(RIGHT_BTN, "right")
     s += path(BODY, fill="url(#%s)" % sid)
     # side buttons
     for dpath, part in ((FORWARD, "forward"), (BACK, "back")):
         on = lit == part
-        s += path(dpath, fill=ACC if on else (70, 75, 84),
+        s += path(dpath, fill=(150, 30, 48) if on else (70, 75, 84),
                   stroke=ACC_HI if on else (20, 21, 24), width=1.2)
     # wheel
     x, y, w, h = WHEEL
@@ -381,16 +390,18 @@ def mouse_svg(lit=None, zone_colours=None, callouts=True, dim=False):
     gid, d = lin_grad([(0, (40, 42, 47)), (0.5, (96, 101, 110)),
                        (1, (40, 42, 47))])
     defs += d
-    s += rect(x, y, w, h, "url(#%s)" % gid if not on else ACC, r=5)
+    s += rect(x, y, w, h, "url(#%s)" % gid, r=5)
+    if on:
+        s += rect(x, y, w, h, ACC, r=5, opacity=0.55)
     for k in range(7):
         s += hline(x + 3, x + w - 3, y + 6 + k * 7,
-                   (24, 25, 28) if not on else (120, 0, 16))
+                   (24, 25, 28) if not on else (90, 6, 20))
     if on:
         s += frame(x - 3, y - 3, w + 6, h + 6, ACC_HI, r=7, width=2)
     # 2 x 2 cluster behind the wheel
     for i, (cx, cy, cw, ch) in enumerate(CLUSTER):
         on = lit == ("cluster", i) or lit == "cluster"
-        s += rect(cx, cy, cw, ch, ACC if on else (64, 68, 76), r=3)
+        s += rect(cx, cy, cw, ch, (150, 30, 48) if on else (64, 68, 76), r=3)
         s += frame(cx, cy, cw, ch, ACC_HI if on else (18, 19, 22), r=3)
         if callouts:
             s += text(cx + cw / 2.0, cy + ch / 2.0 + 3.5, str(6 + i),
@@ -401,11 +412,14 @@ def mouse_svg(lit=None, zone_colours=None, callouts=True, dim=False):
     # light strips and logo
     zc0 = zone_colours[0] if zone_colours else hl
     zc1 = zone_colours[1] if zone_colours else hl
-    s += path(STRIP_L, stroke=zc0, width=3, opacity=0.95)
-    s += path(STRIP_R, stroke=zc0, width=3, opacity=0.95)
-    lx, ly = LOGO
-    s += circle(lx, ly, 17, fill=(24, 25, 28), stroke=(70, 75, 84), width=1)
-    s += mark(lx - 9, ly - 8, 16, c1=zc1, c2=mix(zc1, WHITE, 0.5))
+    for sp in strips:
+        s += path(sp, stroke=(14, 15, 17), width=strip_width + 2)
+        s += path(sp, stroke=zc0, width=strip_width, opacity=0.95)
+    lx, ly, lr = logo
+    s += circle(lx, ly, lr, fill=(24, 25, 28), stroke=(70, 75, 84), width=1)
+    k = lr / 17.0
+    s += mark(lx - 9 * k, ly - 8 * k, 16 * k, c1=zc1,
+              c2=mix(zc1, WHITE, 0.5))
     if callouts:
         for n, (tx, ty) in ((1, (52, 74)), (2, (148, 74)), (3, (100, 112))):
             on = lit == ("left", "right", "wheel")[n - 1]
