@@ -289,9 +289,13 @@ std::array<std::u16string, 256> ExpectedVkNames(uint16_t languageId) {
   std::array<std::u16string, 256> out;
   for (int vk = 0x30; vk <= 0x39; ++vk) out[vk] = std::u16string(1, static_cast<char16_t>(vk));
   for (int vk = 0x41; vk <= 0x5A; ++vk) out[vk] = std::u16string(1, static_cast<char16_t>(vk));
-  for (int i = 0; i <= 9; ++i) out[0x60 + i] = u"Keypad-" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+  for (int i = 0; i <= 9; ++i) {
+    out[0x60 + i] = u"Keypad-";
+    out[0x60 + i].push_back(static_cast<char16_t>(u'0' + i));
+  }
   for (int i = 1; i <= 24; ++i) {
-    std::string n = "F" + std::to_string(i);
+    std::string n = "F";
+    n += std::to_string(i);
     out[0x6F + i] = std::u16string(n.begin(), n.end());
   }
   for (const CodeName& n : kExpectedBaseVkNamePairs) out[n.code] = n.name;
@@ -366,7 +370,8 @@ std::array<std::u16string, 128> ExpectedEventNames(uint16_t languageId) {
   std::array<std::u16string, 128> out;
   auto numbered = [&](int first, int last, const std::string& prefix, int number) {
     for (int c = first; c <= last; ++c) {
-      std::string n = prefix + std::to_string(number + c - first);
+      std::string n = prefix;
+      n += std::to_string(number + c - first);
       out[c] = std::u16string(n.begin(), n.end());
     }
   };
