@@ -14,7 +14,7 @@ inline constexpr int kScrollUpZoneHeight = 15;
 inline constexpr int kScrollDownZoneHeight = 15;
 // A thumb drag ends when the pointer strays this far outside the bar.
 inline constexpr int kScrollDragSlack = 50;
-// Pixels per row the thumb drag scrolls the list by.
+// Row height of the macro editor's list; the drag uses the list's real one.
 inline constexpr int kListRowScrollPixels = 17;
 
 enum class ScrollZone { kNone, kThumb, kDown, kUp };

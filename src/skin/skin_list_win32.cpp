@@ -143,7 +143,10 @@ LRESULT CSkinVerticleScrollbar::WindowProc(UINT msg, WPARAM wParam, LPARAM lPara
   switch (msg) {
     case WM_NCHITTEST:
       return HTCLIENT;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The bar is a static control, whose class asks for double clicks: a
+      // quick second click on an arrow is one more press, not nothing.
       SetCapture(hwnd);
       bool repeat = false;
       press_ = PressScrollBar(HitScrollZone(Client(), thumbTop_, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)),
@@ -177,7 +180,7 @@ LRESULT CSkinVerticleScrollbar::WindowProc(UINT msg, WPARAM wParam, LPARAM lPara
       }
       if (!list_ || !list_->Handle()) return 0;
       ScrollDragStep step = DragScrollThumb(c, y, list_->TopRow(), list_->ScrollLimit());
-      if (step.rows) SendMessageW(list_->Handle(), LVM_SCROLL, 0, step.rows * kListRowScrollPixels);
+      if (step.rows) SendMessageW(list_->Handle(), LVM_SCROLL, 0, step.rows * list_->RowHeight());
       thumbTop_ = step.thumbTop;
       Redraw();
       return 0;
@@ -223,6 +226,14 @@ void CSkinVerticleScrollbar::Paint() {
 void CSkinListCtrl::OnAttached() {
   HWND header = ListView_GetHeader(Handle());
   if (header) header_.Attach(header);
+}
+
+int CSkinListCtrl::RowHeight() const {
+  RECT r{};
+  if (Handle() && ListView_GetItemCount(Handle()) > 0 && ListView_GetItemRect(Handle(), 0, &r, LVIR_BOUNDS) &&
+      r.bottom > r.top)
+    return r.bottom - r.top;
+  return kListRowScrollPixels;
 }
 
 int CSkinListCtrl::RowCount() const { return Handle() ? ListView_GetItemCount(Handle()) : 0; }

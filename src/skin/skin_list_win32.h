@@ -81,6 +81,9 @@ class CSkinListCtrl : public SubclassedWindow {
   int RowsPerPage() const;
   int TopRow() const;
   int ScrollLimit() const { return ListScrollLimit(RowCount(), RowsPerPage()); }
+  // Pixels per row: a thumb drag scrolls whole rows of the list's real height
+  // (17 with the macro editor's font, more or less with another).
+  int RowHeight() const;
 
  protected:
   void OnAttached() override;
