@@ -640,7 +640,7 @@ int ReadButtonRecord(int button, int profile,
   if (button < 0 || button >= kButtonCount || profile < 0 || profile > kNamedProfileLimit) return 0;
   if (!readCell) return 0;
   uint8_t bytes[sizeof(ButtonRecord)];
-  const uint16_t address = ButtonRecordAddress(profile, button);
+  const uint16_t address = static_cast<uint16_t>(ButtonRecordAddress(profile, button));
   for (size_t i = 0; i < sizeof bytes; ++i) {
     int value = readCell(static_cast<uint16_t>(address + i));
     if (value < 0 || value > 0xFF) return 0;

@@ -610,7 +610,7 @@ class ButtonNameTest : public VocabularyTest {
   }
 
   void Put(int button, int profile, ButtonRecord r) {
-    const uint16_t a = ButtonRecordAddress(profile, button);
+    const uint16_t a = static_cast<uint16_t>(ButtonRecordAddress(profile, button));
     cells[a] = r.type;
     cells[a + 1] = r.b1;
     cells[a + 2] = r.b2;
