@@ -136,7 +136,8 @@ def keyed(w, h, body, defs=""):
 
 def bottom_band(w, h, y):
     """Darker band behind the Apply / Cancel / OK row."""
-    s = rect(1, y, w - 2, h - y - 1, (24, 25, 29))
+    s = rect(1, y, w - 2, h - y - 1, BAND, r=7)
+    s += rect(1, y, w - 2, 10, BAND)
     s += hline(1, w - 1, y, (18, 19, 22))
     s += hline(1, w - 1, y + 1, (40, 43, 48))
     return s
@@ -192,10 +193,8 @@ def main_page():
     defs = ""
     s = rect(0, 0, w, h, EDGE, r=10)
     s += rect(1, 1, w - 2, h - 2, SURF, r=9)
-    gid, d = lin_grad([(0, (40, 42, 48)), (1, (30, 32, 36))])
-    defs += d
-    s += rect(1, 1, w - 2, 51, "url(#%s)" % gid, r=9)
-    s += rect(1, 12, w - 2, 40, "url(#%s)" % gid)
+    s += rect(1, 1, w - 2, 51, SURF_TOP, r=9)
+    s += rect(1, 12, w - 2, 40, SURF_TOP)
     s += hline(10, w - 10, 1, SHINE)
     s += hline(1, w - 1, 52, (18, 19, 22))
     aid, d = lin_grad([(0, ACC), (0.35, ACC, 0.7), (1, ACC, 0)], x2=1, y2=0)
@@ -243,7 +242,8 @@ def main_page():
     bx2 = M["LightBattle"][0] + M["LightBattle"][2]
     s += label((nx + bx2) / 2.0, 530, "Lighting mode", anchor="middle")
     # bottom bar
-    s += panel(16, 584, w - 32, 60)
+    s += panel(16, 584, w - 32, 60, fill=BAND, line_=(48, 51, 57),
+               shine=False)
     s += label(32, 601, "Profile file")
     fx, fy, fw, fh = M["FileCombo"]
     s += well(fx, fy, fw, fh, fill=COMBO_BG)
@@ -309,16 +309,13 @@ def sens_background():
 
 
 def slider_backdrop(x0, ylabel):
-    """Caption and DPI scale of the value sliders at (91..436, 228..245);
-    the value texts appear above (y 214) and below (y 245) them."""
+    """Caption and end labels of the value sliders at (91..436, 228..245);
+    the value texts appear above (y 214) and below (y 245) them, the X-Y
+    switch at y 274."""
     s = label(x0, ylabel, "Value of the active level")
-    for k, v in enumerate(("50", "2050", "4100", "6150", "8200")):
-        x = 97 + 6 + k * (335 - 13) / 4.0
-        s += vline(int(x), 262, 266, TEXT3)
-        s += text(x, 277, v, size=8, fill=TEXT3, anchor="middle")
-    s += text(452, 234, "X", size=9, weight="bold", fill=TEXT3)
-    s += text(452, 245, "Y", size=9, weight="bold", fill=TEXT3)
-    s += text(452, 277, "DPI", size=8, weight="bold", fill=TEXT3)
+    s += text(86, 241, "50", size=9, fill=TEXT3, anchor="end")
+    s += text(442, 241, "8200", size=9, fill=TEXT3)
+    s += text(442, 252, "DPI", size=7, weight="bold", fill=TEXT3, spacing=1)
     return s
 
 
@@ -480,7 +477,7 @@ def page_picture(kind):
     drawn at (20, 88)."""
     ox, oy, w, h = L.ASSIGN["PagePicture"]
     s = rect(0, 0, w, h, SURF)
-    s += panel(0, 0, w, h, r=6)
+    s += frame(0, 0, w, h, PANEL_LINE, r=6)
     A = L.ASSIGN
 
     def loc(key):
@@ -592,7 +589,7 @@ def macro_page_picture(insert_delay):
     ox, oy, w, h = L.MACRO["PagePicture"]
     M = L.MACRO
     s = rect(0, 0, w, h, SURF)
-    s += panel(0, 0, w, h, r=6)
+    s += frame(0, 0, w, h, PANEL_LINE, r=6)
 
     def loc(key):
         x, y, ww, hh = M[key]
@@ -1153,17 +1150,18 @@ def build():
 
     # ---- buttons ---------------------------------------------------------
     add(336, "IDB_BTN_APPLY", "btn_apply.bmp",
-        strip(button_strip(115, 32, "APPLY")),
+        strip(button_strip(115, 32, "APPLY", on=BAND)),
         "Apply (4 frames: normal, pressed, hovered, disabled)", "buttons",
         "size chosen")
     add(337, "IDB_BTN_CANCEL", "btn_cancel.bmp",
-        strip(button_strip(115, 32, "CANCEL")), "Cancel (4 frames)",
+        strip(button_strip(115, 32, "CANCEL", on=BAND)), "Cancel (4 frames)",
         "buttons", "size chosen")
     add(338, "IDB_BTN_OK", "btn_ok.bmp",
-        strip(button_strip(115, 32, "OK", primary=True)), "OK (4 frames)",
+        strip(button_strip(115, 32, "OK", primary=True, on=BAND)),
+        "OK (4 frames)",
         "buttons", "size chosen")
     add(446, "IDB_BTN_OK_WIDE", "btn_ok_wide.bmp",
-        strip(button_strip(140, 32, "OK", primary=True)),
+        strip(button_strip(140, 32, "OK", primary=True, on=BAND)),
         "OK of the one-button message box (4 frames)", "buttons",
         "size chosen")
     add(361, "IDB_SWITCH_ON", "switch_on.bmp", toggle_strip(True),
@@ -1181,7 +1179,7 @@ def build():
         "drop-down button, caption drawn by the window (4 frames)",
         "buttons", "number and size chosen")
     add(379, "IDB_DROPDOWN_ARROW", "dropdown_arrow.bmp",
-        strip(button_strip(24, 24, None, "dropdown")),
+        strip(button_strip(24, 24, None, "dropdown", on=BAND)),
         "arrow that opens the profile file list 1814 (4 frames)", "buttons",
         "number and size chosen")
     add(380, "IDB_DROPDOWN_SHORT", "dropdown_short.bmp",
@@ -1262,7 +1260,7 @@ def build():
                                   "1118 export profile"),
                                  (532, "FILE_IMPORT", "import",
                                   "1787 import profile")):
-        uikey_set(base, name, 30, 28, None, ic, role, on=PANEL)
+        uikey_set(base, name, 30, 28, None, ic, role, on=BAND)
     for k, hz in enumerate(("125", "250", "500", "1000")):
         uikey_set(536 + 4 * k, "RATE_%s" % hz, 42, 22, hz, None,
                   "%d report rate %s Hz" % (1094 + k, hz), size=10)
@@ -1608,6 +1606,16 @@ def contact_sheets():
             [("%d %s %dx%d" % (r["id"], r["name"][4:], r["img"].w,
                                r["img"].h), r["img"])
              for r in sorted(items, key=lambda r: r["id"])])
+    icon_items = []
+    for size in (16, 24, 32, 48, 256):
+        raw = app_icon_rgba(size)
+        for bg, where in (((32, 33, 36), "dark"), ((236, 238, 241), "light")):
+            img = Img(size, size, bg)
+            img.overlay_rgba(raw)
+            icon_items.append(("800 pelmo.ico %dx%d on %s" % (size, size,
+                                                             where), img))
+    sheets.contact_sheet(os.path.join(DOCS_DIR, "icon.png"),
+                         "Application icon 800 (pelmo.ico)", icon_items)
     sheets.mockups({r["id"]: r["img"] for r in RESOURCES}, DOCS_DIR)
 
 

@@ -11,6 +11,7 @@ from artlib import (FONT, FONT_COND, Img, circle, frame, group, hline,
 SURF = (28, 29, 33)          # window body
 SURF_TOP = (35, 37, 42)      # title band
 PANEL = (36, 38, 43)         # grouped areas
+BAND = (24, 25, 29)          # footer band under Apply / Cancel / OK
 PANEL_LINE = (52, 55, 62)    # panel outline
 WELL = (20, 21, 24)          # recessed areas
 EDGE = (74, 79, 88)          # window outline
