@@ -845,34 +845,36 @@ def battery_h(level, charging, hovered):
 
 def battery_v(level, charging):
     """Power dialog battery (678..689): 49 x 98, upright; the charging
-    pictures carry a plug."""
+    pictures have a plug in the terminal's place."""
     w, h = 49, 98
-    s = rect(0, 0, w, h, (23, 24, 27))
+    bg = (23, 24, 27)
+    s = rect(0, 0, w, h, bg)
     edge = (170, 176, 185)
-    s += rect(17, 2, 15, 6, edge, r=2)
-    s += rect(6, 7, 37, 88, edge, r=5)
-    s += rect(9, 10, 31, 82, (16, 17, 19), r=3)
+    top = 27 if charging else 7
+    if charging:
+        # plug: prongs, body in the accent, cable into the battery
+        s += rect(19, 1, 3, 9, (200, 204, 210), r=1)
+        s += rect(27, 1, 3, 9, (200, 204, 210), r=1)
+        s += rect(15, 8, 19, 12, ACC, r=3)
+        s += hline(18, 31, 9, ACC_HI)
+        s += rect(22, 20, 5, 5, (120, 8, 20))
+    else:
+        s += rect(17, 2, 15, 6, edge, r=2)
+    s += rect(6, top, 37, 95 - top, edge, r=5)
+    s += rect(9, top + 3, 31, 89 - top, (16, 17, 19), r=3)
+    inner_top, inner_bot = top + 6, 89
+    pitch = (inner_bot - inner_top) / 5.0
     for k in range(5):
-        y = 78 - k * 16
+        y = inner_bot - (k + 1) * pitch + 1.5
         if k < level:
             col = ACC if level <= 1 and not charging else (205, 209, 215)
         else:
             col = (38, 40, 45)
-        s += rect(12, y, 25, 12, col, r=2)
-    if charging:
-        # a plug in the accent, standing on the cells
-        s += rect(16, 30, 17, 22, (16, 17, 19), r=4)
-        s += rect(17.5, 31.5, 14, 19, ACC, r=3)
-        s += rect(19, 22, 3, 10, (16, 17, 19))
-        s += rect(27, 22, 3, 10, (16, 17, 19))
-        s += rect(19.8, 22.5, 1.6, 9, (230, 232, 236))
-        s += rect(27.8, 22.5, 1.6, 9, (230, 232, 236))
-        s += rect(22, 50, 5, 8, (16, 17, 19))
-        s += rect(23, 50, 3, 7, ACC)
-    elif level == 0:
+        s += rect(12, y, 25, pitch - 3, col, r=2)
+    if level == 0 and not charging:
         s += text(24.5, 58, "!", size=24, weight="bold", fill=ACC_HI,
                   anchor="middle")
-    return render(w, h, s, bg=(23, 24, 27))
+    return render(w, h, s, bg=bg)
 
 
 # ---------------------------------------------------------------------------
