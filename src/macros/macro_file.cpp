@@ -92,7 +92,10 @@ MacroFileImage NewMacroFileImage(std::u16string_view name) {
 std::optional<std::u16string> NextNewMacroName(FileAccess& files, const fs::path& folder) {
   for (int n = 0; n <= kLastNewMacroNumber; ++n) {
     std::u16string name(kNewMacroBase);
-    if (n > 0) name += u"_" + DecimalText(n);
+    if (n > 0) {
+      name += u'_';
+      name += DecimalText(n);
+    }
     const std::optional<fs::path> path = MacroFilePath(folder, name);
     if (!path) return std::nullopt;
     if (!files.Exists(*path)) return name;
@@ -178,9 +181,9 @@ MacroFileResult SaveMacroFile(FileAccess& files, const fs::path& folder,
   std::vector<uint8_t> old;
   if (files.Read(*path, kNameFieldOffset, old) < 0) return Result(0);
   MacroFileImage image;
-  std::memset(&image, 0, sizeof image);
+  std::fill(image.Bytes().begin(), image.Bytes().end(), uint8_t{0});
   if (old.size() < kNameFieldOffset) return Result(-1, kMsgBadFileFormat);
-  std::memcpy(&image, old.data(), kNameFieldOffset);
+  std::copy(old.begin(), old.begin() + kNameFieldOffset, image.Bytes().begin());
   if (!image.header.IsValid()) return Result(-1, kMsgBadFileFormat);
 
   // Decide the name before writing, so the block never names a file the

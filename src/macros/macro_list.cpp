@@ -284,11 +284,15 @@ int MacroList::AddLineAt(int position, uint8_t code, uint8_t selector, int32_t v
   if (selected_ >= position) ++selected_;
   used_ += size;
 
+  // Targets at or after the new line move down with their lines. Their
+  // offsets become their lines' starts: the same as growing by the new size
+  // for an offset at a line start, and it keeps an offset that pointed into
+  // the middle of the line before on the line it was shown to jump to.
   for (JumpLink& l : links_) {
     if (l.source >= position) ++l.source;
     if (l.target >= position) {
       ++l.target;
-      l.offset += size;
+      l.offset = LineOffset(l.target);
     }
   }
   // Links pushed past 2200 lines or 210 bytes can no longer be kept.
@@ -311,7 +315,7 @@ int MacroList::ChangeDelay(int index, uint32_t units) {
   used_ += diff;
   if (diff != 0) {
     for (JumpLink& l : links_) {
-      if (l.target > index) l.offset += diff;
+      if (l.target > index) l.offset = LineOffset(l.target);
     }
     std::erase_if(links_, [](const JumpLink& l) {
       return l.offset >= static_cast<int>(MacroBlock::kScriptCapacity);

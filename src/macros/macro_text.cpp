@@ -97,7 +97,12 @@ uint16_t Word(const std::array<uint8_t, 5>& ops, size_t at) {
 }
 
 std::u16string PairText(int16_t x, int16_t y) {
-  return u"(" + DecimalText(x) + u", " + DecimalText(y) + u")";
+  std::u16string text = u"(";
+  text += DecimalText(x);
+  text += u", ";
+  text += DecimalText(y);
+  text += u')';
+  return text;
 }
 
 // Presets name rows 0..20 of the command table; the row's length is the record.

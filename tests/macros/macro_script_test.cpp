@@ -108,6 +108,22 @@ TEST(MacroScript, ForwardLoopEndPointsJustPastItself) {
   EXPECT_EQ(Written(list), (std::vector<uint8_t>{0x04, 0x82, 0x04, 0x00, 0x84, 0x05}));
 }
 
+TEST(MacroScript, JumpIntoTheMiddleOfALineNamesTheNextLine) {
+  // GOTO offset 6 falls inside the motion at 5..9: it names line 3 ("B").
+  MacroList list;
+  ReadScript(BlockWithScript({0x83, 0x02, 0x06, 0x00, 0x04, 0x80, 1, 0, 2, 0, 0x05}), list);
+  EXPECT_EQ(list.Lines()[0].text, u"GOTO 4");
+  // Read and written as it was ...
+  EXPECT_EQ(Written(list), (std::vector<uint8_t>{0x83, 0x02, 0x06, 0x00, 0x04, 0x80, 1, 0, 2,
+                                                 0, 0x05}));
+  // ... and once lines move, the jump follows the line it names.
+  list.Select(3);
+  EXPECT_EQ(list.InsertLine(MacroList::kBeforeSelected, 0x06), 4);
+  EXPECT_EQ(list.Lines()[0].text, u"GOTO 5");
+  EXPECT_EQ(list.Links()[0].offset, 11);
+  EXPECT_TRUE(list.IsConsistent());
+}
+
 TEST(MacroScript, EveryRecordKindRoundTrips) {
   const std::vector<uint8_t> script = {
       0x00,                                // all keys up
