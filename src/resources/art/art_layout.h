@@ -14,34 +14,34 @@ struct PixelRect {
 namespace main_window {
 inline constexpr int kWidth = 960;
 inline constexpr int kHeight = 660;
-inline constexpr PixelRect kProfileButton0{32, 90, 104, 34};
-inline constexpr PixelRect kProfileButtonStep{112, 0, 0, 0};
-inline constexpr PixelRect kNameEdit{616, 97, 224, 20};
-inline constexpr PixelRect kNamePlate{608, 90, 240, 34};
-inline constexpr PixelRect kReset{860, 93, 28, 28};
-inline constexpr PixelRect kBattery{748, 14, 56, 24};
-inline constexpr PixelRect kWeb{826, 12, 28, 28};
-inline constexpr PixelRect kHelp{860, 12, 28, 28};
-inline constexpr PixelRect kClose{914, 12, 28, 28};
-inline constexpr PixelRect kSlotLeft0{28, 176, 200, 56};
-inline constexpr PixelRect kSlotRight0{520, 176, 200, 56};
-inline constexpr PixelRect kSlotStep{0, 66, 0, 0};
-inline constexpr PixelRect kMouse{280, 176, 200, 330};
-inline constexpr PixelRect kLightNormal{276, 538, 100, 30};
-inline constexpr PixelRect kLightBattle{384, 538, 100, 30};
-inline constexpr PixelRect kSensitivity{744, 176, 200, 40};
-inline constexpr PixelRect kLighting{744, 224, 200, 40};
-inline constexpr PixelRect kMacro{744, 272, 200, 40};
-inline constexpr PixelRect kLinkSwitch{744, 356, 44, 22};
-inline constexpr PixelRect kLinkProgram{744, 388, 200, 40};
-inline constexpr PixelRect kFileCombo{32, 608, 176, 24};
-inline constexpr PixelRect kFileDrop{208, 608, 24, 24};
-inline constexpr PixelRect kFileNew{244, 606, 30, 28};
-inline constexpr PixelRect kFileStep{34, 0, 0, 0};
-inline constexpr PixelRect kApply{559, 598, 115, 32};
-inline constexpr PixelRect kCancel{686, 598, 115, 32};
-inline constexpr PixelRect kOK{813, 598, 115, 32};
-inline constexpr PixelRect kDragHeight{0, 0, 960, 144};
+inline constexpr PixelRect kProfileButton0{32, 90, 104, 34};  // 1130..1134, step 112 in x
+inline constexpr int kProfileButtonStep = 112;  // x step of the profile buttons
+inline constexpr PixelRect kNameEdit{616, 97, 224, 20};  // 1098 on the light name plate
+inline constexpr PixelRect kNamePlate{608, 90, 240, 34};  // RGB(191, 191, 191) in the picture
+inline constexpr PixelRect kReset{860, 93, 28, 28};  // 1006
+inline constexpr PixelRect kBattery{748, 14, 56, 24};  // 1746 (654..677)
+inline constexpr PixelRect kWeb{826, 12, 28, 28};  // 1007
+inline constexpr PixelRect kHelp{860, 12, 28, 28};  // 1008
+inline constexpr PixelRect kClose{914, 12, 28, 28};  // 1001
+inline constexpr PixelRect kSlotLeft0{28, 176, 200, 56};  // 1047..1051, step 66 in y
+inline constexpr PixelRect kSlotRight0{520, 176, 200, 56};  // 1052..1055, step 66 in y
+inline constexpr int kSlotStep = 66;  // y step of the button plates
+inline constexpr PixelRect kMouse{280, 176, 200, 330};  // the mouse drawing's box
+inline constexpr PixelRect kLightNormal{276, 538, 100, 30};  // 1119
+inline constexpr PixelRect kLightBattle{384, 538, 100, 30};  // 1120
+inline constexpr PixelRect kSensitivity{744, 176, 200, 40};  // 1009
+inline constexpr PixelRect kLighting{744, 224, 200, 40};  // 1012
+inline constexpr PixelRect kMacro{744, 272, 200, 40};  // 1011
+inline constexpr PixelRect kLinkSwitch{744, 356, 44, 22};  // 1817
+inline constexpr PixelRect kLinkProgram{744, 388, 200, 40};  // 1010
+inline constexpr PixelRect kFileCombo{32, 608, 176, 24};  // 1814 (its edit part)
+inline constexpr PixelRect kFileDrop{208, 608, 24, 24};  // 1786
+inline constexpr PixelRect kFileNew{244, 606, 30, 28};  // 1115, then 1116, 1117, 1118, 1787
+inline constexpr int kFileStep = 34;  // x step of the file buttons
+inline constexpr PixelRect kApply{559, 598, 115, 32};  // 1013 (picture 336)
+inline constexpr PixelRect kCancel{686, 598, 115, 32};  // 1014 (picture 337)
+inline constexpr PixelRect kOK{813, 598, 115, 32};  // 1015 (picture 338)
+inline constexpr PixelRect kDragHeight{0, 0, 960, 144};  // the part that drags the window
 inline constexpr PixelRect kItem0{288, 180, 78, 135};  // spot / highlight
 inline constexpr PixelRect kItem1{394, 180, 78, 135};  // spot / highlight
 inline constexpr PixelRect kItem2{366, 203, 28, 62};  // spot / highlight
@@ -58,30 +58,30 @@ namespace message_box {
 inline constexpr int kWidth = 440;
 inline constexpr int kHeight = 200;
 inline constexpr PixelRect kIcon{28, 52, 40, 40};
-inline constexpr PixelRect kText1{84, 50, 332, 48};
-inline constexpr PixelRect kText2{84, 98, 332, 40};
-inline constexpr PixelRect kTwoButtonsOK{94, 148, 115, 32};
-inline constexpr PixelRect kTwoButtonsCancel{231, 148, 115, 32};
-inline constexpr PixelRect kOneButtonWide{150, 148, 140, 32};
-inline constexpr PixelRect kOneButton{162, 148, 115, 32};
-inline constexpr PixelRect kCountEdit{196, 96, 48, 22};
-inline constexpr PixelRect kProgressHole{147, 59, 146, 81};
+inline constexpr PixelRect kText1{84, 50, 332, 48};  // 999
+inline constexpr PixelRect kText2{84, 98, 332, 40};  // 998
+inline constexpr PixelRect kTwoButtonsOK{94, 148, 115, 32};  // OK (1, or 1005 on page 0)
+inline constexpr PixelRect kTwoButtonsCancel{231, 148, 115, 32};  // Cancel (2, or 1020 on page 0)
+inline constexpr PixelRect kOneButtonWide{150, 148, 140, 32};  // picture 446 (mode 251)
+inline constexpr PixelRect kOneButton{162, 148, 115, 32};  // picture 338 (353; page 1's 1005)
+inline constexpr PixelRect kCountEdit{196, 96, 48, 22};  // 1837 (mode 474)
+inline constexpr PixelRect kProgressHole{147, 59, 146, 81};  // page 2: where the busy window lands
 }  // namespace message_box
 
 namespace sensitivity {
 inline constexpr int kWidth = 540;
 inline constexpr int kHeight = 500;
-inline constexpr PixelRect kLevelCount{259, 55, 64, 24};
+inline constexpr PixelRect kLevelCount{259, 55, 64, 24};  // 1785 (picture 380)
 inline constexpr PixelRect kLevelPicture{62, 111, 422, 78};
-inline constexpr PixelRect kEditX0{84, 146, 39, 16};
+inline constexpr PixelRect kEditX0{84, 146, 39, 16};  // X edits; others at x 200, 318, 436
 inline constexpr PixelRect kEditY0{84, 174, 39, 16};
-inline constexpr PixelRect kEditXY0{70, 152, 53, 18};
-inline constexpr PixelRect kSliderX{91, 228, 345, 8};
-inline constexpr PixelRect kSliderY{91, 237, 345, 8};
-inline constexpr PixelRect kSliderXY{97, 228, 335, 17};
-inline constexpr PixelRect kXYSwitch{69, 274, 44, 22};
-inline constexpr PixelRect kTuning{92, 373, 148, 13};
-inline constexpr PixelRect kRate0{283, 354, 42, 22};
+inline constexpr PixelRect kEditXY0{70, 152, 53, 18};  // x 186, 304, 421
+inline constexpr PixelRect kSliderX{91, 228, 345, 8};  // 1815 (648/650)
+inline constexpr PixelRect kSliderY{91, 237, 345, 8};  // 1816 (649/651)
+inline constexpr PixelRect kSliderXY{97, 228, 335, 17};  // 1806 (167/168)
+inline constexpr PixelRect kXYSwitch{69, 274, 44, 22};  // 1042 (361/362)
+inline constexpr PixelRect kTuning{92, 373, 148, 13};  // 1043 (169/170)
+inline constexpr PixelRect kRate0{283, 354, 42, 22};  // 1094..1097, step 46 in x (536..551)
 inline constexpr PixelRect kApply{76, 442, 115, 32};
 inline constexpr PixelRect kCancel{213, 442, 115, 32};
 inline constexpr PixelRect kOK{349, 442, 115, 32};
@@ -92,19 +92,19 @@ inline constexpr int kEditXY[4] = {70, 186, 304, 421};
 namespace assignment {
 inline constexpr int kWidth = 540;
 inline constexpr int kHeight = 420;
-inline constexpr PixelRect kCategory{260, 46, 200, 26};
-inline constexpr PixelRect kPagePicture{20, 88, 500, 256};
-inline constexpr PixelRect kPageList{260, 110, 200, 26};
-inline constexpr PixelRect kMacroFile{260, 110, 200, 26};
-inline constexpr PixelRect kMacroRunMode{260, 154, 200, 26};
-inline constexpr PixelRect kMouseSide{40, 112, 44, 22};
-inline constexpr PixelRect kKeySide{40, 170, 44, 22};
-inline constexpr PixelRect kKeyNow{260, 168, 200, 24};
-inline constexpr PixelRect kKeyPressed{260, 212, 200, 24};
-inline constexpr PixelRect kXYSwitch{40, 154, 44, 22};
-inline constexpr PixelRect kLevelsButton{260, 158, 115, 32};
-inline constexpr PixelRect kLaunchButton{260, 110, 115, 32};
-inline constexpr PixelRect kSliderX{91, 228, 345, 8};
+inline constexpr PixelRect kCategory{260, 46, 200, 26};  // 1785 (picture 378)
+inline constexpr PixelRect kPagePicture{20, 88, 500, 256};  // pictures 150..155
+inline constexpr PixelRect kPageList{260, 110, 200, 26};  // 1808 (every page)
+inline constexpr PixelRect kMacroFile{260, 110, 200, 26};  // 1810 (macro page, row 1)
+inline constexpr PixelRect kMacroRunMode{260, 154, 200, 26};  // 1808 (macro page, row 2)
+inline constexpr PixelRect kMouseSide{40, 112, 44, 22};  // 1084 (single key page)
+inline constexpr PixelRect kKeySide{40, 170, 44, 22};  // 1085 (single key page)
+inline constexpr PixelRect kKeyNow{260, 168, 200, 24};  // 1818 (key the record holds)
+inline constexpr PixelRect kKeyPressed{260, 212, 200, 24};  // 1819 (key just pressed)
+inline constexpr PixelRect kXYSwitch{40, 154, 44, 22};  // 1085 on the Temporary page
+inline constexpr PixelRect kLevelsButton{260, 158, 115, 32};  // 1820 (picture 248)
+inline constexpr PixelRect kLaunchButton{260, 110, 115, 32};  // 1820 (picture 249)
+inline constexpr PixelRect kSliderX{91, 228, 345, 8};  // as in the sensitivity dialog
 inline constexpr PixelRect kSliderY{91, 237, 345, 8};
 inline constexpr PixelRect kSliderXY{97, 228, 335, 17};
 inline constexpr PixelRect kApply{76, 366, 115, 32};
@@ -116,14 +116,14 @@ inline constexpr PixelRect kLevelsXYSwitch{69, 274, 44, 22};
 namespace lighting {
 inline constexpr int kWidth = 680;
 inline constexpr int kHeight = 470;
-inline constexpr PixelRect kZone0{55, 56, 60, 35};
-inline constexpr PixelRect kZone1{222, 56, 60, 35};
-inline constexpr PixelRect kSquare{328, 79, 256, 256};
-inline constexpr PixelRect kHueStrip{604, 79, 24, 261};
-inline constexpr PixelRect kHueSlider{593, 71, 49, 272};
+inline constexpr PixelRect kZone0{55, 56, 60, 35};  // 1736 (pictures 188/189)
+inline constexpr PixelRect kZone1{222, 56, 60, 35};  // 1737
+inline constexpr PixelRect kSquare{328, 79, 256, 256};  // drawn by the dialog
+inline constexpr PixelRect kHueStrip{604, 79, 24, 261};  // in the picture: y = 79 + position
+inline constexpr PixelRect kHueSlider{593, 71, 49, 272};  // 1821 (186/180), margins 2 / -3
 inline constexpr PixelRect kSwatchOld{328, 355, 150, 38};
 inline constexpr PixelRect kSwatchNew{478, 355, 149, 38};
-inline constexpr PixelRect kMouse{110, 70, 120, 198};
+inline constexpr PixelRect kMouse{110, 70, 120, 198};  // zone 0 strip at (115, 170), logo edge at (181, 197)
 inline constexpr PixelRect kApply{146, 420, 115, 32};
 inline constexpr PixelRect kCancel{283, 420, 115, 32};
 inline constexpr PixelRect kOK{420, 420, 115, 32};
@@ -132,9 +132,9 @@ inline constexpr PixelRect kOK{420, 420, 115, 32};
 namespace power {
 inline constexpr int kWidth = 540;
 inline constexpr int kHeight = 350;
-inline constexpr PixelRect kBattery{96, 145, 49, 98};
-inline constexpr PixelRect kDelay{187, 140, 261, 21};
-inline constexpr PixelRect kLevel{187, 232, 261, 21};
+inline constexpr PixelRect kBattery{96, 145, 49, 98};  // 1746 (678..689)
+inline constexpr PixelRect kDelay{187, 140, 261, 21};  // 1021 (375/376), margins 0
+inline constexpr PixelRect kLevel{187, 232, 261, 21};  // 1022
 inline constexpr PixelRect kApply{76, 300, 115, 32};
 inline constexpr PixelRect kCancel{213, 300, 115, 32};
 inline constexpr PixelRect kOK{349, 300, 115, 32};
@@ -143,28 +143,28 @@ inline constexpr PixelRect kOK{349, 300, 115, 32};
 namespace macro_editor {
 inline constexpr int kWidth = 640;
 inline constexpr int kHeight = 528;
-inline constexpr PixelRect kMacroFiles{84, 42, 200, 26};
-inline constexpr PixelRect kFileNew{300, 41, 28, 28};
-inline constexpr PixelRect kFileStep{32, 0, 0, 0};
-inline constexpr PixelRect kName{84, 84, 200, 20};
-inline constexpr PixelRect kList{24, 120, 340, 216};
-inline constexpr PixelRect kScrollBar{364, 120, 17, 216};
-inline constexpr PixelRect kRecord{404, 140, 100, 30};
-inline constexpr PixelRect kStop{512, 140, 100, 30};
-inline constexpr PixelRect kUp{404, 204, 30, 28};
-inline constexpr PixelRect kDown{438, 204, 30, 28};
-inline constexpr PixelRect kDeleteLines{472, 204, 30, 28};
-inline constexpr PixelRect kInsertPage{404, 264, 100, 30};
-inline constexpr PixelRect kRecordPage{512, 264, 100, 30};
-inline constexpr PixelRect kInsertPosition{404, 302, 200, 26};
-inline constexpr PixelRect kPagePicture{79, 346, 482, 110};
-inline constexpr PixelRect kDelayAuto{95, 382, 100, 28};
-inline constexpr PixelRect kDelayFixed{203, 382, 100, 28};
-inline constexpr PixelRect kDelayNone{311, 382, 100, 28};
-inline constexpr PixelRect kDelayEdit{423, 386, 56, 20};
-inline constexpr PixelRect kInsertStart{95, 418, 100, 28};
-inline constexpr PixelRect kInsertStop{203, 418, 100, 28};
-inline constexpr PixelRect kApplyDelay{311, 382, 100, 28};
+inline constexpr PixelRect kMacroFiles{84, 42, 200, 26};  // 1810 (picture 378)
+inline constexpr PixelRect kFileNew{300, 41, 28, 28};  // 1081, then 1082, 1083, 1090, 1075
+inline constexpr int kFileStep = 32;  // x step of the file buttons
+inline constexpr PixelRect kName{84, 84, 200, 20};  // 1809
+inline constexpr PixelRect kList{24, 120, 340, 216};  // 1089 (header 18 px inside)
+inline constexpr PixelRect kScrollBar{364, 120, 17, 216};  // created by the list
+inline constexpr PixelRect kRecord{404, 140, 100, 30};  // 1113
+inline constexpr PixelRect kStop{512, 140, 100, 30};  // 1114
+inline constexpr PixelRect kUp{404, 204, 30, 28};  // 1078
+inline constexpr PixelRect kDown{438, 204, 30, 28};  // 1079
+inline constexpr PixelRect kDeleteLines{472, 204, 30, 28};  // 1080
+inline constexpr PixelRect kInsertPage{404, 264, 100, 30};  // 1074
+inline constexpr PixelRect kRecordPage{512, 264, 100, 30};  // 1073
+inline constexpr PixelRect kInsertPosition{404, 302, 200, 26};  // 1812 (picture 378)
+inline constexpr PixelRect kPagePicture{79, 346, 482, 110};  // pictures 373 / 374
+inline constexpr PixelRect kDelayAuto{95, 382, 100, 28};  // 1099 / 1102
+inline constexpr PixelRect kDelayFixed{203, 382, 100, 28};  // 1100 / 1103
+inline constexpr PixelRect kDelayNone{311, 382, 100, 28};  // 1101 / 1104
+inline constexpr PixelRect kDelayEdit{423, 386, 56, 20};  // 1105 / 1106
+inline constexpr PixelRect kInsertStart{95, 418, 100, 28};  // 1076
+inline constexpr PixelRect kInsertStop{203, 418, 100, 28};  // 1077
+inline constexpr PixelRect kApplyDelay{311, 382, 100, 28};  // 1072 (page 374)
 inline constexpr PixelRect kApply{126, 476, 115, 32};
 inline constexpr PixelRect kCancel{263, 476, 115, 32};
 inline constexpr PixelRect kOK{400, 476, 115, 32};

@@ -928,36 +928,45 @@ def scroll_thumb():
 PROG_W, PROG_H = 146, 81
 
 
-def progress_frame(i, n=16):
-    """Frame i of the busy animation (405..420): a dark rounded card on the
-    pure green cut-out colour, a turning ring and the LOADING caption."""
+def progress_frame(i):
+    """Frame i (0..15) of the busy animation (405..420): a dark rounded card
+    on the pure green cut-out colour with a ring and a bar that fill up.
+
+    The window plays 405..416, 416 again, then 417..420: the ring and bar
+    fill over the first twelve pictures, the repeated 416 holds them full,
+    and 417..420 let them fade out before the loop starts again."""
     w, h = PROG_W, PROG_H
     s = rect(0, 0, w, h, (74, 79, 88), r=12)
     s += rect(1, 1, w - 2, h - 2, (24, 25, 29), r=11)
     s += hline(12, w - 12, 1, (100, 106, 116))
-    cx, cy, r = 36, 40, 15
-    s += circle(cx, cy, r, stroke=(48, 51, 57), width=5)
-    a0 = 2 * math.pi * i / n - math.pi / 2
-    for k in range(6):
-        a = a0 - k * 0.28
-        x1, y1 = cx + r * math.cos(a), cy + r * math.sin(a)
-        a2 = a - 0.3
-        x2, y2 = cx + r * math.cos(a2), cy + r * math.sin(a2)
-        col = mix(ACC_HI, (48, 51, 57), k / 6.0)
-        s += path("M%g,%g A%g,%g 0 0 0 %g,%g" % (x1, y1, r, r, x2, y2),
-                  stroke=col, width=5, cap="butt")
-    dots = "." * (i // 4 % 4)
-    s += text(62, 38, "LOADING", size=12, weight="bold", fill=TEXT,
-              spacing=1.5)
-    s += text(62 + 70, 38, dots, size=12, weight="bold", fill=ACC_HI)
-    # sweep bar
-    s += rect(62, 48, 70, 4, (44, 47, 53), r=2)
-    seg = 22
-    pos = (i * (70 + seg) / float(n)) - seg
-    x0, x1 = max(62, 62 + pos), min(132, 62 + pos + seg)
-    if x1 > x0:
-        s += rect(x0, 48, x1 - x0, 4, ACC, r=2)
-    s += text(62, 66, "PELMO", size=8, weight="bold", fill=TEXT3, spacing=2)
+    track = (48, 51, 57)
+    if i < 12:
+        fill, fade = (i + 1) / 12.0, 0.0
+    else:
+        fill, fade = 1.0, (i - 11) / 5.0
+    col = mix(ACC_HI, track, fade)
+    cx, cy, r = 32, 40, 14
+    s += circle(cx, cy, r, stroke=track, width=5)
+    if fill >= 1.0:
+        s += circle(cx, cy, r, stroke=col, width=5)
+    else:
+        a0 = -math.pi / 2
+        a1 = a0 + 2 * math.pi * fill
+        large = 1 if fill > 0.5 else 0
+        s += path("M%g,%g A%g,%g 0 %d 1 %g,%g" % (
+            cx + r * math.cos(a0), cy + r * math.sin(a0), r, r, large,
+            cx + r * math.cos(a1), cy + r * math.sin(a1)),
+            stroke=col, width=5, cap="round")
+    tx, bar = 56, 74
+    s += text(tx, 38, "LOADING", size=11, weight="bold", fill=TEXT,
+              spacing=1.2)
+    dots = "." * (1 + i % 3)
+    s += text(tx + 62, 38, dots, size=11, weight="bold", fill=ACC_HI)
+    s += rect(tx, 48, bar, 4, track, r=2)
+    bw = bar * fill
+    if bw >= 4:
+        s += rect(tx, 48, bw, 4, col, r=2)
+    s += text(tx, 66, "PELMO", size=8, weight="bold", fill=TEXT3, spacing=2)
     return render_keyed(w, h, s, GREEN)
 
 
@@ -1530,7 +1539,23 @@ def write_ids():
                       "\n".join(lines).encode())
 
 
+def layout_comments():
+    """The comments beside each rectangle in layout.py, keyed by name."""
+    import re
+    out = {}
+    table = None
+    for line_ in open(os.path.join(HERE, "layout.py"), encoding="utf-8"):
+        t = re.match(r"(\w+) = \{", line_)
+        if t:
+            table = t.group(1)
+        m = re.match(r'\s*"(\w+)":\s*\([^)]*\),\s*#\s*(.*)$', line_)
+        if m:
+            out[(table, m.group(1))] = m.group(2).strip()
+    return out
+
+
 def write_layout_header():
+    comments = layout_comments()
     lines = [
         "// Pixel layout that Pelmo's window pictures are drawn for: the",
         "// rectangle (x, y, width, height, client pixels at 96 DPI) where",
@@ -1546,21 +1571,27 @@ def write_layout_header():
         "};",
         "",
     ]
-    for ns, size, table in (("main_window", (L.MAIN_W, L.MAIN_H), L.MAIN),
-                            ("message_box", (L.MSG_W, L.MSG_H), L.MSG),
-                            ("sensitivity", (L.SENS_W, L.SENS_H), L.SENS),
-                            ("assignment", (L.ASSIGN_W, L.ASSIGN_H),
-                             L.ASSIGN),
-                            ("lighting", (L.LIGHT_W, L.LIGHT_H), L.LIGHT),
-                            ("power", (L.POWER_W, L.POWER_H), L.POWER),
-                            ("macro_editor", (L.MACRO_W, L.MACRO_H),
-                             L.MACRO)):
+    for ns, size, table, tname in (
+            ("main_window", (L.MAIN_W, L.MAIN_H), L.MAIN, "MAIN"),
+            ("message_box", (L.MSG_W, L.MSG_H), L.MSG, "MSG"),
+            ("sensitivity", (L.SENS_W, L.SENS_H), L.SENS, "SENS"),
+            ("assignment", (L.ASSIGN_W, L.ASSIGN_H), L.ASSIGN, "ASSIGN"),
+            ("lighting", (L.LIGHT_W, L.LIGHT_H), L.LIGHT, "LIGHT"),
+            ("power", (L.POWER_W, L.POWER_H), L.POWER, "POWER"),
+            ("macro_editor", (L.MACRO_W, L.MACRO_H), L.MACRO, "MACRO")):
         lines.append("namespace %s {" % ns)
         lines.append("inline constexpr int kWidth = %d;" % size[0])
         lines.append("inline constexpr int kHeight = %d;" % size[1])
         for k, v in table.items():
-            lines.append("inline constexpr PixelRect k%s{%d, %d, %d, %d};"
-                         % ((k,) + tuple(v)))
+            note = comments.get((tname, k), "")
+            note = "  // " + note if note else ""
+            if k.endswith("Step"):
+                step = v[0] or v[1]
+                lines.append("inline constexpr int k%s = %d;%s" % (k, step,
+                                                                   note))
+                continue
+            lines.append("inline constexpr PixelRect k%s{%d, %d, %d, %d};%s"
+                         % ((k,) + tuple(v) + (note,)))
         if ns == "main_window":
             for item in range(10):
                 r_ = L.SPOTS.get(item) or L.CLUSTER_ITEMS[item]

@@ -13,17 +13,17 @@ generate.py writes this table to art_layout.h for the C++ side.
 MAIN_W, MAIN_H = 960, 660
 MAIN = {
     "ProfileButton0": (32, 90, 104, 34),     # 1130..1134, step 112 in x
-    "ProfileButtonStep": (112, 0, 0, 0),
+    "ProfileButtonStep": (112, 0, 0, 0),     # x step of the profile buttons
     "NameEdit": (616, 97, 224, 20),          # 1098 on the light name plate
-    "NamePlate": (608, 90, 240, 34),
+    "NamePlate": (608, 90, 240, 34),         # RGB(191, 191, 191) in the picture
     "Reset": (860, 93, 28, 28),              # 1006
-    "Battery": (748, 14, 56, 24),            # 1746
+    "Battery": (748, 14, 56, 24),            # 1746 (654..677)
     "Web": (826, 12, 28, 28),                # 1007
     "Help": (860, 12, 28, 28),               # 1008
     "Close": (914, 12, 28, 28),              # 1001
     "SlotLeft0": (28, 176, 200, 56),         # 1047..1051, step 66 in y
     "SlotRight0": (520, 176, 200, 56),       # 1052..1055, step 66 in y
-    "SlotStep": (0, 66, 0, 0),
+    "SlotStep": (0, 66, 0, 0),               # y step of the button plates
     "Mouse": (280, 176, 200, 330),           # the mouse drawing's box
     "LightNormal": (276, 538, 100, 30),      # 1119
     "LightBattle": (384, 538, 100, 30),      # 1120
@@ -34,12 +34,12 @@ MAIN = {
     "LinkProgram": (744, 388, 200, 40),      # 1010
     "FileCombo": (32, 608, 176, 24),         # 1814 (its edit part)
     "FileDrop": (208, 608, 24, 24),          # 1786
-    "FileNew": (244, 606, 30, 28),           # 1115; then 1116, 1117, 1118,
-    "FileStep": (34, 0, 0, 0),               #   1787 every 34 px
+    "FileNew": (244, 606, 30, 28),           # 1115, then 1116, 1117, 1118, 1787
+    "FileStep": (34, 0, 0, 0),               # x step of the file buttons
     "Apply": (559, 598, 115, 32),            # 1013 (picture 336)
     "Cancel": (686, 598, 115, 32),           # 1014 (picture 337)
     "OK": (813, 598, 115, 32),               # 1015 (picture 338)
-    "DragHeight": (0, 0, 960, 144),
+    "DragHeight": (0, 0, 960, 144),          # the part that drags the window
 }
 
 # Mouse parts relative to MAIN["Mouse"] (also the hover spots 1740..1745
@@ -90,7 +90,7 @@ SENS = {
     "SliderXY": (97, 228, 335, 17),          # 1806 (167/168)
     "XYSwitch": (69, 274, 44, 22),           # 1042 (361/362)
     "Tuning": (92, 373, 148, 13),            # 1043 (169/170)
-    "Rate0": (283, 354, 42, 22),             # 1094..1097, step 46 in x
+    "Rate0": (283, 354, 42, 22),             # 1094..1097, step 46 in x (536..551)
     "Apply": (76, 442, 115, 32),
     "Cancel": (213, 442, 115, 32),
     "OK": (349, 442, 115, 32),
@@ -155,8 +155,8 @@ POWER = {
 MACRO_W, MACRO_H = 640, 528
 MACRO = {
     "MacroFiles": (84, 42, 200, 26),         # 1810 (picture 378)
-    "FileNew": (300, 41, 28, 28),            # 1081; 1082, 1083, 1090, 1075
-    "FileStep": (32, 0, 0, 0),               #   every 32 px
+    "FileNew": (300, 41, 28, 28),            # 1081, then 1082, 1083, 1090, 1075
+    "FileStep": (32, 0, 0, 0),               # x step of the file buttons
     "Name": (84, 84, 200, 20),               # 1809
     "List": (24, 120, 340, 216),             # 1089 (header 18 px inside)
     "ScrollBar": (364, 120, 17, 216),        # created by the list
