@@ -1,0 +1,410 @@
+#include "cli.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "buttons/vocabulary.h"
+#include "device/memory_map.h"
+#include "macros/file_access.h"
+#include "macros/macro_block.h"
+#include "macros/macro_file.h"
+#include "macros/macro_list.h"
+#include "macros/macro_script.h"
+#include "settings/profile_file_layout.h"
+
+namespace pelmo::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  pelmo-cli macro show FILE.Mac    show a macro file: header fields and instructions\n"
+    "  pelmo-cli profile show FILE.PF   show a profile file: every setting decoded\n"
+    "  pelmo-cli --help                 show this text\n";
+
+// Instruction column width of the listing; longer texts push the delay right.
+constexpr size_t kTextColumn = 36;
+
+std::string Hex(unsigned value, int digits = 2) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
+  return buffer;
+}
+
+std::string HexBytes(std::span<const uint8_t> bytes) {
+  std::string s;
+  char buffer[4];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(buffer, sizeof buffer, "%02X", bytes[i]);
+    if (i) s += ' ';
+    s += buffer;
+  }
+  return s;
+}
+
+std::string Quoted(std::u16string_view text) { return "\"" + Utf8(text) + "\""; }
+
+// Display width of UTF-8 text: one column per code point.
+size_t Columns(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                           [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+std::string FileLabel(const fs::path& path) {
+  try {
+    return Utf8(path.filename().u16string());
+  } catch (...) {
+    return path.filename().string();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Macro blocks, as the macro editor and the button dialog show them
+
+// The caption the button assignment dialog shows for a run mode and count.
+std::u16string RunModeCaption(uint8_t mode, uint8_t count) {
+  switch (mode) {
+    case MacroBlock::kRunRepeat:
+      return kRunModeNames[count == MacroBlock::kRepeatUntilPressedAgain ? 3 : 1].String();
+    case MacroBlock::kRunOnce:
+      return kRunModeNames[0].String();
+    case MacroBlock::kRunWhileHeld:
+      return kRunModeNames[2].String();
+    default:
+      return u"";
+  }
+}
+
+void WriteBlockHeader(const MacroBlock& block, const std::string& indent, std::ostream& out) {
+  const std::u16string caption = RunModeCaption(block.runMode, block.repeatCount);
+  out << indent << "run mode: " << int(block.runMode);
+  if (!caption.empty()) out << " (" << Utf8(caption) << ")";
+  out << "\n";
+  out << indent << "repeat count: " << int(block.repeatCount);
+  if (block.runMode == MacroBlock::kRunRepeat && block.repeatCount != MacroBlock::kRepeatUntilPressedAgain) {
+    out << " (" << block.repeatCount + 1 << " runs)";
+  }
+  out << "\n";
+  out << indent << "flag byte: " << Hex(block.flags) << "\n";
+  out << indent << "script length: " << block.ScriptLength() << " bytes";
+  if (block.ScriptLength() > MacroBlock::kScriptCapacity) {
+    out << " (more than " << MacroBlock::kScriptCapacity << ": read as " << MacroBlock::kScriptCapacity << ")";
+  }
+  out << "\n";
+  out << indent << "name: " << Quoted(block.Name()) << " (length byte " << int(block.nameLength) << ")\n";
+}
+
+// The editor tells a key or button going down from one coming up by the
+// line's icon; here a word stands in for it.
+const char* EventWord(uint8_t code) {
+  if (code >= 0x04 && code <= kOpLRButtons) return "press  ";
+  if (code >= (0x04 | kReleaseBit) && code <= (kOpLRButtons | kReleaseBit)) return "release";
+  return "       ";
+}
+
+// One line per instruction: number, press or release, instruction text,
+// delay column.
+void WriteInstructions(const MacroBlock& block, const std::string& indent, std::ostream& out) {
+  MacroList list;
+  ReadScript(block, list);
+  out << indent << "instructions: " << list.Count() << "\n";
+  for (int i = 0; i < list.Count(); ++i) {
+    const MacroLine& macroLine = list.Lines()[static_cast<size_t>(i)];
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d  ", i + 1);
+    const std::string text = Utf8(macroLine.text);
+    std::string line = indent + number + EventWord(macroLine.code) + "  " + text;
+    const std::string delay = Utf8(list.DelayText(i));
+    if (!delay.empty()) {
+      const size_t used = Columns(text);
+      line.append(used < kTextColumn ? kTextColumn - used : 1, ' ');
+      line += "  " + delay;
+    }
+    out << line << "\n";
+  }
+}
+
+int ShowMacro(const fs::path& path, std::ostream& out, std::ostream& err) {
+  FileAccess& files = DefaultFileAccess();
+  const std::string label = FileLabel(path);
+  std::vector<uint8_t> head;
+  if (files.Read(path, sizeof(MacroFileHeader), head) < 0) {
+    err << "pelmo-cli: " << label << ": cannot open the file\n";
+    return kExitBadFile;
+  }
+  // The name repair of the editor uses the macro's name: the file name less
+  // its extension.
+  std::u16string name;
+  try {
+    name = path.stem().u16string();
+  } catch (...) {
+  }
+  MacroFileContents contents;
+  switch (LoadMacroFileImage(files, path, name, contents)) {
+    case MacroFileStatus::kOk:
+      break;
+    case MacroFileStatus::kCannotOpen:
+      err << "pelmo-cli: " << label << ": cannot open the file\n";
+      return kExitBadFile;
+    case MacroFileStatus::kBadFormat:
+      err << "pelmo-cli: " << label
+          << ": not a macro file (header or length fields are not those of a macro file)\n";
+      return kExitBadFile;
+    case MacroFileStatus::kShortBlock:
+      err << "pelmo-cli: " << label << ": the file ends before its macro block does\n";
+      return kExitBadFile;
+  }
+  MacroFileHeader header;
+  std::memcpy(&header, head.data(), sizeof header);
+  static constexpr std::array<const char*, 3> kDelayModes = {"automatic", "fixed", "none"};
+
+  out << "macro file: " << label << "\n";
+  out << "  version: " << Hex(header.version) << "\n";
+  out << "  block length: " << header.BlockLength() << "\n";
+  out << "  record delay mode: " << int(header.recordDelayMode);
+  if (header.recordDelayMode < kDelayModes.size()) out << " (" << kDelayModes[header.recordDelayMode] << ")";
+  out << "\n";
+  out << "  record fixed delay: " << header.RecordFixedDelay() << " ms\n";
+  out << "macro block:\n";
+  WriteBlockHeader(contents.block, "  ", out);
+  WriteInstructions(contents.block, "  ", out);
+  return kExitOk;
+}
+
+// ---------------------------------------------------------------------------
+// Profile files
+
+struct IntervalName {
+  uint8_t code;
+  const char* text;
+};
+constexpr std::array<IntervalName, 4> kIntervals = {{
+    {1, "1 ms, 1000 Hz"},
+    {2, "2 ms, 500 Hz"},
+    {4, "4 ms, 250 Hz"},
+    {8, "8 ms, 125 Hz"},
+}};
+
+std::string ColourText(const uint8_t* rgb) {
+  return "red " + Hex(rgb[0]) + ", green " + Hex(rgb[1]) + ", blue " + Hex(rgb[2]);
+}
+
+std::string ModeByteText(uint8_t value) {
+  return Hex(value) + " (bits 0..1 = " + std::to_string(value & 3) + ")";
+}
+
+// A block as it is when nothing was ever read: every byte the same.
+std::optional<uint8_t> UniformByte(const MacroBlock& block) {
+  const auto bytes = block.Bytes();
+  if (std::all_of(bytes.begin(), bytes.end(), [&](uint8_t b) { return b == bytes[0]; })) return bytes[0];
+  return std::nullopt;
+}
+
+int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
+  FileAccess& files = DefaultFileAccess();
+  const std::string label = FileLabel(path);
+  std::vector<uint8_t> bytes;
+  const long long got = files.Read(path, ProfileFileImage::kSize, bytes);
+  if (got < 0) {
+    err << "pelmo-cli: " << label << ": cannot open the file\n";
+    return kExitBadFile;
+  }
+  ProfileFileImage image;
+  std::fill(image.Bytes().begin(), image.Bytes().end(), uint8_t{0});
+  std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
+  if (bytes.size() < ProfileFileImage::kHeaderSize || !image.HasMagic()) {
+    err << "pelmo-cli: " << label << ": not a profile file (it does not start with 6D 26 03)\n";
+    return kExitBadFile;
+  }
+  if (image.DeclaredLength() != ProfileFileImage::kDeclaredLength) {
+    err << "pelmo-cli: " << label << ": declared block length " << image.DeclaredLength() << ", expected "
+        << ProfileFileImage::kDeclaredLength << "\n";
+    return kExitBadFile;
+  }
+  if (bytes.size() < ProfileFileImage::kHeaderSize + ProfileFileImage::kDeclaredLength) {
+    err << "pelmo-cli: " << label << ": the file ends before its profile block does (" << bytes.size()
+        << " bytes)\n";
+    return kExitBadFile;
+  }
+
+  const uint8_t* area = image.profileArea;
+  out << "profile file: " << label << "\n";
+  out << "  size: " << bytes.size() << " bytes";
+  if (bytes.size() < ProfileFileImage::kSize) {
+    out << " (shorter than " << ProfileFileImage::kSize << ": the missing fields read as empty)";
+  }
+  out << "\n";
+  out << "  reserved byte: " << Hex(image.reserved) << "\n";
+  const int nameBytes = area[kOffNameLength];
+  std::u16string name;
+  for (int i = 0; i + 1 < std::min(nameBytes, kMaxNameBytesRead); i += 2) {
+    name.push_back(static_cast<char16_t>(area[kOffName + i] | (area[kOffName + i + 1] << 8)));
+  }
+  out << "name: " << Quoted(name) << " (length byte " << nameBytes << ")\n";
+
+  const uint8_t interval = area[kOffReportInterval] & 0x0F;
+  out << "report interval: code " << int(interval);
+  for (const IntervalName& i : kIntervals) {
+    if (i.code == interval) out << " (" << i.text << ")";
+  }
+  out << ", byte " << Hex(area[kOffReportInterval]) << "\n";
+  const uint8_t tuning = area[kOffSensorTuning];
+  out << "sensor tuning: " << Hex(tuning);
+  if (tuning & 0x20) {
+    out << " (level " << (tuning & 0x1F) << ")\n";
+  } else {
+    out << " (not set)\n";
+  }
+  const uint8_t levels = area[kOffLevels];
+  out << "sensitivity levels: " << (levels >> 4) << " in use, active level index " << (levels & 0x0F)
+      << ", byte " << Hex(levels) << "\n";
+  for (int level = 0; level < kMaxSensitivityLevels; ++level) {
+    const uint8_t first = area[kOffSensitivity + 2 * level];
+    const uint8_t second = area[kOffSensitivity + 2 * level + 1];
+    out << "  level " << level << ": " << Hex(first) << " " << Hex(second) << " (" << first * 50 << " and "
+        << second * 50 << " counts per inch, in stored order)\n";
+  }
+  const bool battle = (area[kOffLightModeB] & 3) == 3;
+  out << "lighting: " << (battle ? "battle" : "normal") << " mode\n";
+  out << "  mode byte A: " << ModeByteText(area[kOffLightModeA]) << "\n";
+  out << "  mode byte B: " << ModeByteText(area[kOffLightModeB]) << "\n";
+  out << "  zone 0 colour: " << ColourText(area + kOffColour0) << "\n";
+  out << "  zone 1 colour: " << ColourText(area + kOffColour1) << "\n";
+  out << "power: saving delay code " << int(area[kOffPowerDelay]) << ", power level code "
+      << Hex(area[kOffPowerLevel]) << "\n";
+  out << "unedited bytes 0x40..0x4E: " << HexBytes(std::span<const uint8_t>(area + kOffReserved, 15)) << "\n";
+
+  // Buttons are named the way the main window names them: the profile's
+  // cells, its macro block names and its launch program names.
+  ButtonNameSources sources;
+  const int base = ProfileBase(0);
+  sources.readCell = [&](uint16_t address) {
+    const int offset = address - base;
+    return offset >= 0 && offset < kProfileBlockSize ? int(area[offset]) : -1;
+  };
+  sources.macroBlock = [&](int button, int) {
+    return std::span<const uint8_t>(image.macroBlocks[button].Bytes());
+  };
+  sources.launchName = [&](int button, int) { return TextFieldValue(image.launch[button].name); };
+  out << "buttons:\n";
+  for (int button = 0; button < kButtonSlots; ++button) {
+    const uint8_t* record = area + kOffButtons + kButtonRecordSize * button;
+    const std::u16string function = ButtonFunctionName(button, 0, sources);
+    out << "  button " << button << ": " << HexBytes(std::span<const uint8_t>(record, kButtonRecordSize))
+        << "  " << (function.empty() ? std::string("(no name)") : Utf8(function)) << "\n";
+  }
+
+  out << "macro blocks:\n";
+  for (int k = 0; k < kButtonSlots; ++k) {
+    const MacroBlock& block = image.macroBlocks[k];
+    const bool isMacro = area[kOffButtons + kButtonRecordSize * k] == ButtonRecord::kTypeMacro;
+    out << "  block " << k << (isMacro ? " (button " + std::to_string(k) + " runs it)" : std::string()) << ":";
+    if (const auto uniform = UniformByte(block)) {
+      out << " every byte " << Hex(*uniform) << "\n";
+      continue;
+    }
+    out << "\n";
+    WriteBlockHeader(block, "    ", out);
+    WriteInstructions(block, "    ", out);
+  }
+
+  out << "launch slots:\n";
+  for (size_t t = 0; t < ProfileFileImage::kLaunchSlots; ++t) {
+    const std::u16string programName = TextFieldValue(image.launch[t].name);
+    const std::u16string programPath = TextFieldValue(image.launch[t].path);
+    out << "  slot " << t + 1 << ": ";
+    if (programName.empty() && programPath.empty()) {
+      out << "(empty)\n";
+    } else {
+      out << Quoted(programName) << " " << Quoted(programPath) << "\n";
+    }
+  }
+  out << "separate X-Y sensitivity: " << (SwitchWordOn(image.xySwitch) ? "on" : "off") << "\n";
+  out << "program link: " << (SwitchWordOn(image.linkSwitch) ? "on" : "off") << ", "
+      << Quoted(TextFieldValue(image.linkPath)) << "\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string Utf16(std::string_view text) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const uint8_t next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
+    out << kUsage;
+    return kExitOk;
+  }
+  if (args.size() == 3 && args[1] == u"show") {
+    const fs::path path(args[2]);
+    if (args[0] == u"macro") return ShowMacro(path, out, err);
+    if (args[0] == u"profile") return ShowProfile(path, out, err);
+  }
+  err << "pelmo-cli: command not understood\n" << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace pelmo::cli

@@ -1,0 +1,32 @@
+// pelmo-cli: looks inside macro files and profile files without the
+// application's windows.
+//
+//   pelmo-cli macro show FILE.Mac     header fields and the instruction list
+//                                     as the macro editor shows it
+//   pelmo-cli profile show FILE.PF    every setting of the profile, decoded
+//
+// Exit codes: 0 done; 1 the file could not be read or is not such a file; 2
+// the command line is not understood.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelmo::cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadFile = 1;
+constexpr int kExitUsage = 2;
+
+// Runs the command given by `args` (without the program name). Reports go to
+// `out` as UTF-8 text with "\n" line ends, errors to `err`.
+int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf8(std::u16string_view text);
+// UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
+std::u16string Utf16(std::string_view text);
+
+}  // namespace pelmo::cli

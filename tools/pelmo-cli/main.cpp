@@ -1,0 +1,10 @@
+// pelmo-cli on systems whose command lines are UTF-8.
+#include <iostream>
+
+#include "cli.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(pelmo::cli::Utf16(argv[i]));
+  return pelmo::cli::Run(args, std::cout, std::cerr);
+}
