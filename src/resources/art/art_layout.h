@@ -58,8 +58,8 @@ namespace message_box {
 inline constexpr int kWidth = 440;
 inline constexpr int kHeight = 200;
 inline constexpr PixelRect kIcon{28, 52, 40, 40};
-inline constexpr PixelRect kText1{84, 50, 332, 48};  // 999
-inline constexpr PixelRect kText2{84, 98, 332, 40};  // 998
+inline constexpr PixelRect kText1{84, 46, 332, 58};  // 999 (three lines)
+inline constexpr PixelRect kText2{84, 104, 332, 30};  // 998 (the rest of a long text)
 inline constexpr PixelRect kTwoButtonsOK{94, 148, 115, 32};  // OK (1, or 1005 on page 0)
 inline constexpr PixelRect kTwoButtonsCancel{231, 148, 115, 32};  // Cancel (2, or 1020 on page 0)
 inline constexpr PixelRect kOneButtonWide{150, 148, 140, 32};  // picture 446 (mode 251)

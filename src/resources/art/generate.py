@@ -149,7 +149,7 @@ def msg_background(title, icon_name, kind):
     body += bottom_band(w, h, 136)
     ix, iy, iw, ih = L.MSG["Icon"]
     cx, cy = ix + iw / 2.0, iy + ih / 2.0
-    col = {"info": (70, 140, 230), "question": ACC, "warning": (240, 170, 40),
+    col = {"info": (200, 205, 212), "question": ACC, "warning": (240, 170, 40),
            "wait": TEXT2, "plain": ACC}[kind]
     if kind == "loading":
         col = ACC
@@ -1002,7 +1002,7 @@ def macro_icon(name):
                       stroke=a, width=1.6)
         else:
             s += path("M20,13 L20,4 M17.5,6.5 L20,3.5 L22.5,6.5",
-                      stroke=(90, 200, 110), width=1.6)
+                      stroke=(180, 186, 196), width=1.6)
     elif name in ("button_down", "button_up"):
         s += path("M10,1.5 C14,1.5 15.5,4 15.5,7 L15.5,10 C15.5,13 13,14.5 "
                   "10,14.5 C7,14.5 4.5,13 4.5,10 L4.5,7 C4.5,4 6,1.5 10,1.5 Z",
@@ -1015,7 +1015,7 @@ def macro_icon(name):
                       stroke=a, width=1.6)
         else:
             s += path("M20,13 L20,4 M17.5,6.5 L20,3.5 L22.5,6.5",
-                      stroke=(90, 200, 110), width=1.6)
+                      stroke=(180, 186, 196), width=1.6)
     elif name == "wheel":
         s += rect(8, 1.5, 8, 13, (70, 75, 84), r=4)
         for k in range(4):
@@ -1040,7 +1040,7 @@ def macro_icon(name):
         s += rect(16, 4, 5, 9, a, r=1)
     elif name == "if":
         s += path("M12,1.5 L19,8 L12,14.5 L5,8 Z", fill=(70, 75, 84),
-                  stroke=(240, 170, 40), width=1.2)
+                  stroke=(180, 186, 196), width=1.2)
         s += text(12, 11, "?", size=8, weight="bold", fill=c,
                   anchor="middle")
     elif name == "goto":
@@ -1634,11 +1634,19 @@ def contact_sheets():
     for r in RESOURCES:
         groups.setdefault(r["group"], []).append(r)
     for g, items in groups.items():
-        sheets.contact_sheet(
-            os.path.join(DOCS_DIR, "%s.png" % g), GROUP_TITLES.get(g, g),
-            [("%d %s %dx%d" % (r["id"], r["name"][4:], r["img"].w,
-                               r["img"].h), r["img"])
-             for r in sorted(items, key=lambda r: r["id"])])
+        cells = [("%d %s %dx%d" % (r["id"], r["name"][4:], r["img"].w,
+                                   r["img"].h), r["img"])
+                 for r in sorted(items, key=lambda r: r["id"])]
+        if g == "list":
+            # each instruction icon as the list shows it: on black, x3
+            strip_ = next(r["img"] for r in items if r["id"] == 280)
+            for k, (name, _) in enumerate(MACRO_ICONS):
+                ic = strip_.crop(24 * k, 0, 24, 16)
+                ic2 = Img(26, 18, (0, 0, 0))
+                ic2.paste_keyed(ic, 1, 1, MAGENTA)
+                cells.append(("%d %s" % (k, name), ic2.scaled(3)))
+        sheets.contact_sheet(os.path.join(DOCS_DIR, "%s.png" % g),
+                             GROUP_TITLES.get(g, g), cells)
     icon_items = []
     for size in (16, 24, 32, 48, 256):
         raw = app_icon_rgba(size)

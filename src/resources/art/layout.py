@@ -66,8 +66,8 @@ CLUSTER_ITEMS = {
 MSG_W, MSG_H = 440, 200
 MSG = {
     "Icon": (28, 52, 40, 40),
-    "Text1": (84, 50, 332, 48),              # 999
-    "Text2": (84, 98, 332, 40),              # 998
+    "Text1": (84, 46, 332, 58),              # 999 (three lines)
+    "Text2": (84, 104, 332, 30),             # 998 (the rest of a long text)
     "TwoButtonsOK": (94, 148, 115, 32),      # OK (1, or 1005 on page 0)
     "TwoButtonsCancel": (231, 148, 115, 32), # Cancel (2, or 1020 on page 0)
     "OneButtonWide": (150, 148, 140, 32),    # picture 446 (mode 251)
