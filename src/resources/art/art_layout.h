@@ -110,7 +110,8 @@ inline constexpr PixelRect kSliderXY{97, 228, 335, 17};
 inline constexpr PixelRect kApply{76, 366, 115, 32};
 inline constexpr PixelRect kCancel{213, 366, 115, 32};
 inline constexpr PixelRect kOK{349, 366, 115, 32};
-inline constexpr PixelRect kLevelsXYSwitch{69, 274, 44, 22};
+inline constexpr PixelRect kLevelPicture{62, 111, 422, 78};  // 196..215 in the levels editor
+inline constexpr PixelRect kLevelsXYSwitch{69, 274, 44, 22};  // 1084 / 1085 in the levels editor
 }  // namespace assignment
 
 namespace lighting {

@@ -119,9 +119,10 @@ ASSIGN = {
     "Apply": (76, 366, 115, 32),
     "Cancel": (213, 366, 115, 32),
     "OK": (349, 366, 115, 32),
-    # levels editor (picture 333): level picture, edits and sliders as in
-    # the sensitivity dialog; its X-Y switch:
-    "LevelsXYSwitch": (69, 274, 44, 22),
+    # levels editor (picture 333): level picture (196..215), edits and
+    # sliders as in the sensitivity dialog, and its X-Y switch
+    "LevelPicture": (62, 111, 422, 78),      # 196..215 in the levels editor
+    "LevelsXYSwitch": (69, 274, 44, 22),     # 1084 / 1085 in the levels editor
 }
 
 # Lighting dialog 700, picture 187: 680 x 470.
