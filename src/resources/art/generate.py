@@ -659,9 +659,12 @@ def profile_strip(p, selected):
             body, defs = button_face(w, h, HOVER if st == HOVER else NORMAL,
                                      primary=True, on=PANEL)
         else:
-            body, defs = button_face(w, h, st, on=PANEL)
+            body, defs = button_face(w, h, st, on=PANEL,
+                                     primary="chosen" if selected else False)
         dy = 1 if st == PRESSED else 0
         col = label_colour(st, selected)
+        if selected and st == DISABLED:
+            col = (176, 128, 134)
         body += text(12, 22 + dy, "PROFILE", size=9, weight="bold", fill=col,
                      spacing=1.2, opacity=0.85)
         body += text(w - 14, 24 + dy, str(p + 1), size=17, weight="bold",
@@ -678,9 +681,12 @@ def mode_strip(name, selected):
             body, defs = button_face(w, h, HOVER if st == HOVER else NORMAL,
                                      primary=True)
         else:
-            body, defs = button_face(w, h, st)
+            body, defs = button_face(w, h, st,
+                                     primary="chosen" if selected else False)
         dy = 1 if st == PRESSED else 0
         col = label_colour(st, selected)
+        if selected and st == DISABLED:
+            col = (176, 128, 134)
         body += icon("light" if name == "NORMAL" else "dpi", 18, 15 + dy, 13,
                      col)
         body += text(58, 19 + dy, name, size=10, weight="bold", fill=col,

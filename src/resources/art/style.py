@@ -109,7 +109,10 @@ STATES = (NORMAL, PRESSED, HOVER, DISABLED)
 def button_face(w, h, state, primary=False, r=4, on=SURF):
     """Face of a push button in one of the four states, at (0, 0)."""
     defs = ""
-    if state == DISABLED:
+    if state == DISABLED and primary == "chosen":
+        # a chosen item while the window is disabled: still tells which
+        top, bot, edge, shine = (74, 28, 36), (62, 22, 30), (44, 16, 22), None
+    elif state == DISABLED:
         top, bot, edge, shine = (40, 42, 46), (38, 40, 44), (54, 57, 62), None
     elif primary:
         if state == NORMAL:
