@@ -640,7 +640,9 @@ TEST_F(ProfileNamesOnDisk, RefusedNamesTouchNothing) {
     EXPECT_EQ(pf.ProfileName(1), u"Profile#2") << label;
     // A free name may be built from such a base ("CON" gives "CON_1"), but
     // only ever a name that is itself a plain file name.
-    if (const auto free = pf.FreeProfileName(name)) EXPECT_TRUE(IsSafeFileName(*free)) << label;
+    if (const auto free = pf.FreeProfileName(name)) {
+      EXPECT_TRUE(IsSafeFileName(*free)) << label;
+    }
 
     pf.List().Select(name);
     EXPECT_EQ(pf.DeleteProfile(), 0) << label;

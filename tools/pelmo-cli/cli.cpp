@@ -49,7 +49,12 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
   return s;
 }
 
-std::string Quoted(std::u16string_view text) { return "\"" + Utf8(text) + "\""; }
+std::string Quoted(std::u16string_view text) {
+  std::string quoted(1, '"');
+  quoted += Utf8(text);
+  quoted += '"';
+  return quoted;
+}
 
 // Display width of UTF-8 text: one column per code point.
 size_t Columns(std::string_view text) {
