@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device/hid_client.h"
+#include "device/ic_trevi.h"
 
 namespace pelmo {
 
@@ -21,6 +22,27 @@ struct MouseSearch {
 MouseSearch FindMice(CHidClient& client);
 
 void WriteDeviceReport(const CHidClient& client, const MouseSearch& search, std::ostream& out);
+
+// What connecting to the first mouse of the table found.
+struct ConnectionSummary {
+  bool connected = false;
+  const char* failedStep = nullptr;  // the step that failed, when not connected
+  int deviceKind = 0;
+  std::u16string blockPath;
+  uint8_t profileCell = 0;  // cell 0x0019
+  int activeProfile = -1;   // -1: the cell names no valid profile
+  int profileCount = 0;
+  bool profileRead = false;
+  std::u16string profileName;
+};
+
+// Connects to entry 0 the way the main window does (Reset, pacing by kind,
+// OpenDevice with the chip-id check, FindBlockInterface, pacing again), reads
+// the global cell 0x0019 and the active profile's block (block reports on the
+// primary connection, 32 four-byte reads on the fallback one).
+ConnectionSummary ConnectFirstMouse(CHidClient& client, CIcTrevi& trevi, const MouseSearch& search);
+
+void WriteConnectionReport(const ConnectionSummary& summary, std::ostream& out);
 
 // UTF-16 (possibly null) to UTF-8; unpaired surrogates become U+FFFD.
 std::string ToUtf8(const char16_t* text);

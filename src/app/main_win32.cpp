@@ -18,12 +18,11 @@ int main() {
   std::ostringstream report;
   pelmo::WriteDeviceReport(client, search, report);
 
-  // ==== LEAD: connection check goes here once CIcTrevi lands ====
-  // For entry 0 of the table: CIcTrevi Reset, SetDeviceKind(version) on the
-  // primary identification, OpenDevice(path) (chip id 0xEE/0xEF),
-  // FindBlockInterface(vid, pid), then read cell 0x0019 and report the
-  // active profile (low nibble, valid when below the high nibble).
-  // ==============================================================
+  if (search.found) {
+    pelmo::CIcTrevi trevi;  // on ApplicationHidBackend() and the real clock
+    const pelmo::ConnectionSummary summary = pelmo::ConnectFirstMouse(client, trevi, search);
+    pelmo::WriteConnectionReport(summary, report);
+  }
 
   std::fputs(report.str().c_str(), stdout);
   std::fflush(stdout);

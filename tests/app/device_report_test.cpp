@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include "device/clock.h"
+#include "device/memory_map.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo {
@@ -76,6 +78,63 @@ TEST(DeviceReport, Utf8Conversion) {
   EXPECT_EQ(ToUtf8(u"abc"), "abc");
   const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
   EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+// Connecting and reporting over the virtual mouse, for both identifications.
+std::string Connect(VirtualHidBackend& backend, ConnectionSummary* out = nullptr) {
+  CHidClient client(backend);
+  const MouseSearch search = FindMice(client);
+  FakeClock clock;
+  CIcTrevi trevi(backend, clock);
+  const ConnectionSummary summary = ConnectFirstMouse(client, trevi, search);
+  if (out) *out = summary;
+  std::ostringstream text;
+  WriteConnectionReport(summary, text);
+  return text.str();
+}
+
+TEST(ConnectionReport, FactoryFreshMouseOnEitherConnection) {
+  for (uint16_t version : {uint16_t{0x2601}, uint16_t{0xD001}}) {
+    SCOPED_TRACE(version);
+    VirtualHidBackend backend;
+    VirtualMouse::Config config;
+    config.identity.version = version;
+    auto mouse = backend.AddMouse(config);
+    mouse->Poke(kCellActiveProfile, 0x52);  // five profiles, the third active
+    mouse->Poke(ProfileBase(2) + kOffName, 'Z');
+    ConnectionSummary summary;
+    const std::string text = Connect(backend, &summary);
+    ASSERT_TRUE(summary.connected) << text;
+    EXPECT_EQ(summary.deviceKind, version);
+    EXPECT_EQ(summary.activeProfile, 2);
+    EXPECT_TRUE(summary.profileRead);
+    EXPECT_EQ(summary.profileName, u"Zrofile#3");
+    EXPECT_NE(text.find("active profile:  3 of 5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("profile name:    Zrofile#3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(ToUtf8(backend.BlockPath(0).c_str())), std::string::npos) << text;
+  }
+}
+
+TEST(ConnectionReport, InvalidActiveProfileShowsTheFirst) {
+  VirtualHidBackend backend;
+  auto mouse = backend.AddMouse();
+  mouse->Poke(kCellActiveProfile, 0x55);
+  ConnectionSummary summary;
+  const std::string text = Connect(backend, &summary);
+  ASSERT_TRUE(summary.connected);
+  EXPECT_EQ(summary.activeProfile, -1);
+  EXPECT_EQ(summary.profileName, u"Profile#1");
+  EXPECT_NE(text.find("none valid (cell 0x0019 = 0x55)"), std::string::npos) << text;
+}
+
+TEST(ConnectionReport, WrongControllerIsRefused) {
+  VirtualHidBackend backend;
+  auto mouse = backend.AddMouse();
+  mouse->InjectWrongEcho(1000);  // no read of the chip id is ever accepted
+  ConnectionSummary summary;
+  const std::string text = Connect(backend, &summary);
+  EXPECT_FALSE(summary.connected);
+  EXPECT_EQ(text, "Connection to mouse [0] failed: controller check (chip id)\n");
 }
 
 }  // namespace
