@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/application_win32.h"
 #include "platform/dialog_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/file_filter.h"
@@ -51,6 +52,35 @@ class TimedDialog : public Dialog {
     return true;
   }
 };
+
+class TestApplication : public Application {
+ public:
+  using Application::Application;
+  bool failInit = false;
+  int initCalls = 0;
+  bool sawCurrent = false;
+
+ protected:
+  bool InitInstance() override {
+    ++initCalls;
+    sawCurrent = Current() == this;
+    if (failInit) throw std::runtime_error("start-up failure");
+    return true;
+  }
+  int ExitInstance() override { return failInit ? 3 : 0; }
+};
+
+TEST(Application, RunsInitThenExitAndKeepsFailuresInside) {
+  TestApplication app(GetModuleHandleW(nullptr));
+  EXPECT_EQ(Application::Current(), &app);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.initCalls, 1);
+  EXPECT_TRUE(app.sawCurrent);
+  app.failInit = true;
+  EXPECT_EQ(app.Run(), 3);
+  // The test program was started without arguments beyond gtest's own.
+  for (const std::wstring& a : app.Arguments()) EXPECT_EQ(a.rfind(L"--gtest", 0), 0u);
+}
 
 TEST(Dialog, ModalRunReturnsTheEndResult) {
   TimedDialog d;
