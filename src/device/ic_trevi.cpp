@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,42 +20,80 @@ namespace {
 // returns late never touches the caller's stack or a destroyed CIcTrevi. Its
 // results are copied back only when it finished within the limit.
 
-struct WorkerRegistry {
-  std::mutex mutex;
-  std::condition_variable cv;
-  int live = 0;
+// Workers come from a small pool: a thread that finished its call waits for
+// the next one, and a new thread is started only when every pooled thread is
+// busy (in practice: stuck in a hung HID call). Normal operation thus runs on
+// one long-lived thread instead of starting and ending one per report.
+class WorkerPool {
+ public:
+  // False when no thread was free and none could be started.
+  bool Submit(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (static_cast<size_t>(idle_) < jobs_.size()) {
+      try {
+        std::thread([this] { Loop(); }).detach();
+      } catch (const std::system_error&) {
+        if (idle_ == 0) {
+          jobs_.pop_back();
+          return false;
+        }
+      }
+    }
+    work_.notify_one();
+    return true;
+  }
+
+  int Live() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return busy_ + static_cast<int>(jobs_.size());
+  }
+
+  bool WaitIdle(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return quiet_.wait_for(lock, limit, [this] { return busy_ == 0 && jobs_.empty(); });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      work_.wait(lock, [this] { return !jobs_.empty(); });
+      --idle_;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+      lock.unlock();
+      job();
+      job = nullptr;  // drop the job's state before counting it done
+      lock.lock();
+      --busy_;
+      if (busy_ == 0 && jobs_.empty()) quiet_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable quiet_;
+  std::deque<std::function<void()>> jobs_;
+  int idle_ = 0;
+  int busy_ = 0;
 };
 
-// Deliberately never destroyed: a detached worker may still be finishing
-// while static objects are torn down at exit.
-WorkerRegistry& Registry() {
-  static WorkerRegistry* registry = new WorkerRegistry;
-  return *registry;
+// Deliberately never destroyed: pooled threads live until the process ends,
+// and one may still be inside a hung call while static objects are torn down.
+WorkerPool& Pool() {
+  static WorkerPool* pool = new WorkerPool;
+  return *pool;
 }
 
 template <typename Job, typename Fn>
 bool StartWorker(const std::shared_ptr<Job>& job, Fn body) {
-  WorkerRegistry& reg = Registry();
-  {
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    ++reg.live;
-  }
-  try {
-    std::thread([job, body]() {
-      body(*job);
-      job->done.Raise();
-      WorkerRegistry& r = Registry();
-      std::lock_guard<std::mutex> lock(r.mutex);
-      --r.live;
-      r.cv.notify_all();
-    }).detach();
-    return true;
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    --reg.live;
-    reg.cv.notify_all();
-    return false;
-  }
+  return Pool().Submit([job, body] {
+    body(*job);
+    job->done.Raise();
+  });
 }
 
 struct BlockJob {
@@ -707,16 +747,8 @@ bool CIcTrevi::WriteMacroBlock(int block, std::span<const uint8_t> source) {
 
 // ---- Workers ---------------------------------------------------------------------
 
-bool CIcTrevi::WaitForWorkers(std::chrono::milliseconds limit) {
-  WorkerRegistry& reg = Registry();
-  std::unique_lock<std::mutex> lock(reg.mutex);
-  return reg.cv.wait_for(lock, limit, [&] { return reg.live == 0; });
-}
+bool CIcTrevi::WaitForWorkers(std::chrono::milliseconds limit) { return Pool().WaitIdle(limit); }
 
-int CIcTrevi::LiveWorkers() {
-  WorkerRegistry& reg = Registry();
-  std::lock_guard<std::mutex> lock(reg.mutex);
-  return reg.live;
-}
+int CIcTrevi::LiveWorkers() { return Pool().Live(); }
 
 }  // namespace pelmo
