@@ -61,8 +61,14 @@ void Tooltip::Relay(HWND tool, UINT msg, WPARAM wParam, LPARAM lParam) {
   SendMessageW(control_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
-void Tooltip::Popup() {
-  if (control_) SendMessageW(control_, TTM_POPUP, 0, 0);
+void Tooltip::Popup(HWND tool) {
+  if (!control_) return;
+  SendMessageW(control_, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(tool, &p);
+  Relay(tool, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  SendMessageW(control_, TTM_POPUP, 0, 0);
 }
 
 void Tooltip::Destroy() {

@@ -21,8 +21,10 @@ class Tooltip {
   void Activate(bool on);
   // Hands a mouse message of the tool window to the control (TTM_RELAYEVENT).
   void Relay(HWND tool, UINT msg, WPARAM wParam, LPARAM lParam);
-  // Shows the tip at once (TTM_POPUP).
-  void Popup();
+  // Shows the tip of `tool` at once, for a pointer already resting on it:
+  // the control learns where the pointer is, and TTM_POPUP with no initial
+  // delay (some comctl32 versions ignore TTM_POPUP and wait for the delay).
+  void Popup(HWND tool);
   void Destroy();
 
   bool Exists() const { return control_ != nullptr; }

@@ -69,7 +69,7 @@ void CHoverButtonEx::OnMouseHover(WPARAM wParam) {
   if (!tipText_.empty()) {
     // A fresh control pops up at once even when the old one timed out.
     tooltip_.Destroy();
-    if (tooltip_.SetText(Handle(), tipText_.c_str(), true)) tooltip_.Popup();
+    if (tooltip_.SetText(Handle(), tipText_.c_str(), true)) tooltip_.Popup(Handle());
   }
   OnHoverChanged(true, was, wParam);
 }

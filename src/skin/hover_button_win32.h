@@ -23,6 +23,7 @@ class CHoverButtonEx : public SubclassedWindow {
   void SetTipText(const wchar_t* text, bool activate = true);
 
   bool IsHovered() const { return hovered_; }
+  HWND TooltipHandle() const { return tooltip_.Handle(); }
   SIZE FrameSize() const { return SIZE{frameWidth_, frameHeight_}; }
 
  protected:

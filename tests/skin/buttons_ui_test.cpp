@@ -68,9 +68,14 @@ TEST_F(ButtonsTest, HoverButtonShowsItsFourFrames) {
   UpdateWindow(b);
   EXPECT_TRUE(WaitFor([&] { return PixelOf(b, 20, 10) == kNormalColour; }, 3000, host.Handle()));
 
+  button.SetTipText(L"Apply the changes");
   ASSERT_TRUE(MoveMouseTo(b, 20, 10));
   ASSERT_TRUE(WaitFor([&] { return button.IsHovered(); }, 5000, host.Handle()));
   EXPECT_TRUE(WaitFor([&] { return PixelOf(b, 20, 10) == kHoverColour; }, 3000, host.Handle()));
+  // The hover pops the tip up at once (not after its 2-second delay), from
+  // a fresh tooltip control.
+  EXPECT_TRUE(WaitFor([&] { return button.TooltipHandle() && IsWindowVisible(button.TooltipHandle()); }, 1000,
+                      host.Handle()));
   LeftButton(true);
   EXPECT_TRUE(WaitFor([&] { return PixelOf(b, 20, 10) == kPressedColour; }, 3000, host.Handle()));
   LeftButton(false);
@@ -228,6 +233,27 @@ TEST_F(ButtonsTest, OwnerDrawnSkinnedButtonTogglesAsACheckBoxAndPushButtonsNever
   EXPECT_TRUE(box.IsChecked());
   SendMessageW(hp, BM_SETCHECK, BST_CHECKED, 0);
   EXPECT_FALSE(push.IsChecked());
+}
+
+TEST_F(ButtonsTest, SpaceTogglesACheckBoxAndChecksARadioButton) {
+  CxSkinButton box, radio;
+  HWND hb = OwnerDrawn(1817, 20, 20, WS_TABSTOP);
+  HWND hr = host.AddChild(L"BUTTON", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 60, 20, 30, 20, 1818);
+  ASSERT_TRUE(box.Attach(hb));
+  ASSERT_TRUE(radio.Attach(hr));
+  SetFocus(hb);
+  ASSERT_TRUE(WaitFor([&] { return GetFocus() == hb; }, 3000, host.Handle()));
+  Tap(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return box.IsChecked(); }, 3000, host.Handle()));
+  Tap(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return !box.IsChecked(); }, 3000, host.Handle()));
+  SetFocus(hr);
+  ASSERT_TRUE(WaitFor([&] { return GetFocus() == hr; }, 3000, host.Handle()));
+  Tap(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return radio.IsChecked(); }, 3000, host.Handle()));
+  Tap(VK_SPACE);
+  Observe(150, host.Handle());
+  EXPECT_TRUE(radio.IsChecked());  // a radio button stays checked
 }
 
 TEST_F(ButtonsTest, MaskShapesTheSkinnedButton) {

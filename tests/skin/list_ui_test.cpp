@@ -98,6 +98,38 @@ TEST_F(ListTest, EachWheelStepMovesOneRowAndStopsAtTheEnd) {
   EXPECT_EQ(list.ScrollBar().ThumbTop(), kListHeight - 25);
 }
 
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+TEST_F(ListTest, SelectedRowTakesTheSkinColoursAndTheHeaderItsPictures) {
+  Build(10);
+  ListView_SetItemState(list.Handle(), 1, LVIS_SELECTED, LVIS_SELECTED);
+  RECT row0, row1;
+  ListView_GetItemRect(list.Handle(), 0, &row0, LVIR_BOUNDS);
+  ListView_GetItemRect(list.Handle(), 1, &row1, LVIR_BOUNDS);
+  InvalidateRect(list.Handle(), nullptr, FALSE);
+  UpdateWindow(list.Handle());
+  // Near the right end of the row, clear of the text.
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(list.Handle(), 170, row1.top + 2) == RGB(64, 0, 0); }, 3000,
+                      host.Handle()));
+  EXPECT_EQ(PixelOf(list.Handle(), 170, row0.top + 2), RGB(0, 0, 0));
+  // The selection itself is kept.
+  EXPECT_EQ(ListView_GetItemState(list.Handle(), 1, LVIS_SELECTED), UINT(LVIS_SELECTED));
+  // Header: 4 pixels of the first column's left edge picture, then the tile.
+  HWND header = ListView_GetHeader(list.Handle());
+  UpdateWindow(header);
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(header, 1, 9) == RGB(90, 90, 90); }, 3000, host.Handle()));
+  EXPECT_EQ(PixelOf(header, 190, 9), RGB(50, 50, 50));  // beyond the column: the tile
+  // Scroll bar: the thumb picture at the top, the track below it.
+  UpdateWindow(bar);
+  EXPECT_EQ(PixelOf(bar, 8, 5), RGB(150, 150, 150));
+  EXPECT_EQ(PixelOf(bar, 8, 100), RGB(40, 40, 40));
+}
+
 TEST_F(ListTest, RowsThatAllFitKeepTheThumbAtTheTop) {
   Build(3);
   EXPECT_EQ(list.ScrollLimit(), 0);

@@ -120,6 +120,50 @@ TEST_F(SliderTest, HorizontalSliderShowsItsMaximumHalfAThumbEarly) {
   Release();
 }
 
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+TEST_F(SliderTest, ThumbIsDrawnAtItsPositionAndLeavesNoTrace) {
+  const COLORREF kThumb = RGB(220, 40, 40), kGroove = RGB(90, 90, 90);
+  UpdateWindow(slider.Handle());
+  // Position 50: centre 100; the channel's white is transparent.
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(slider.Handle(), 100, 10) == kThumb; }, 3000, host.Handle()));
+  EXPECT_EQ(PixelOf(slider.Handle(), 150, 10), kGroove);
+  EXPECT_NE(PixelOf(slider.Handle(), 150, 2), RGB(255, 255, 255));
+  slider.SetPosition(80);  // centre 5 + 152 = 157
+  UpdateWindow(slider.Handle());
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(slider.Handle(), 157, 10) == kThumb; }, 3000, host.Handle()));
+  // The old place shows the groove again, not a ghost of the thumb.
+  EXPECT_EQ(PixelOf(slider.Handle(), 100, 10), kGroove);
+}
+
+TEST_F(SliderTest, VerticalSliderMapsFromTheTopWithTheThumbCentred) {
+  CBitmapSliderEx2 vertical;
+  HWND v = host.AddChild(L"STATIC", 0, 300, 20, 10, 10, 1821);
+  ASSERT_TRUE(vertical.Attach(v));
+  ASSERT_TRUE(vertical.SetChannelBitmaps(IDB_TEST_CHANNEL_V, 0));
+  ASSERT_TRUE(vertical.SetThumbBitmaps(IDB_TEST_THUMB_V, 0, kThumbKeyFromCorner));
+  vertical.vertical = true;
+  vertical.minimum = 0;
+  vertical.maximum = 260;
+  vertical.position = 1;
+  vertical.Redraw();
+  // Centre travel 5..195 (U = 190); a press at y = 100: (100 - 5) / 190 * 260 = 130.
+  ASSERT_TRUE(MoveMouseTo(v, 10, 100));
+  LeftButton(true);
+  LeftButton(false);
+  ASSERT_TRUE(WaitFor([&] { return host.Count(kWmSliderChanged) == 1; }, 3000, host.Handle()));
+  EXPECT_EQ(vertical.position, 130);
+  auto moving = host.Of(kWmSliderMoving);
+  ASSERT_EQ(moving.size(), 1u);
+  EXPECT_EQ(moving[0].wParam, WPARAM(1821));
+  EXPECT_EQ(moving[0].lParam, 130);
+}
+
 TEST_F(SliderTest, HomeAtTheMinimumStillReports) {
   slider.position = 0;
   SetFocus(slider.Handle());
