@@ -79,7 +79,9 @@ bool SubclassedWindow::Attach(HWND window) {
                          reinterpret_cast<DWORD_PTR>(this)))
     return false;
   hwnd_ = window;
-  SetPropW(window, kReflectProperty, reinterpret_cast<HANDLE>(1));
+  // Counts the objects attached, so one detaching leaves the others theirs.
+  auto count = reinterpret_cast<INT_PTR>(GetPropW(window, kReflectProperty));
+  SetPropW(window, kReflectProperty, reinterpret_cast<HANDLE>(count + 1));
   OnAttached();
   return true;
 }
@@ -87,7 +89,11 @@ bool SubclassedWindow::Attach(HWND window) {
 void SubclassedWindow::Detach() {
   if (!hwnd_) return;
   RemoveWindowSubclass(hwnd_, Procedure, reinterpret_cast<UINT_PTR>(this));
-  RemovePropW(hwnd_, kReflectProperty);
+  auto count = reinterpret_cast<INT_PTR>(GetPropW(hwnd_, kReflectProperty));
+  if (count > 1)
+    SetPropW(hwnd_, kReflectProperty, reinterpret_cast<HANDLE>(count - 1));
+  else
+    RemovePropW(hwnd_, kReflectProperty);
   hwnd_ = nullptr;
 }
 

@@ -199,9 +199,18 @@ TEST(Reflection, OwnerDrawingGoesBackToTheSubclassedControl) {
   item.hwndItem = plain;
   LRESULT result = 0;
   EXPECT_FALSE(ReflectToChild(d.Handle(), WM_DRAWITEM, 303, reinterpret_cast<LPARAM>(&item), &result));
-  ReleaseDC(mine, dc);
+  // A second object on the same control: the first leaving keeps the
+  // reflection for the second.
+  DrawRecorder second;
+  ASSERT_TRUE(second.Attach(mine));
   recorder.Detach();
+  item.CtlID = 302;
+  item.hwndItem = mine;
+  EXPECT_TRUE(ReflectToChild(d.Handle(), WM_DRAWITEM, 302, reinterpret_cast<LPARAM>(&item), &result));
+  EXPECT_EQ(second.draws, 1);
+  second.Detach();
   EXPECT_FALSE(ReflectToChild(d.Handle(), WM_DRAWITEM, 302, reinterpret_cast<LPARAM>(&item), &result));
+  ReleaseDC(mine, dc);
 }
 
 TEST(Tooltip, CoversTheWindowWithTwoSecondAutomaticDelay) {

@@ -98,6 +98,63 @@ TEST_F(ButtonsTest, HoverButtonWithoutPictureIsAPlainButtonAgain) {
                       host.Handle()));
 }
 
+TEST_F(ButtonsTest, SwatchWithCutCornersAndCaptionAreDrawnOverTheFrame) {
+  // The strip's frames are 40 x 20; the swatch rectangles reach (59, 33), so
+  // the button is stretched to 60 x 35 after the frame is set.
+  CPelmoHoverButton zone;
+  HWND hz = host.AddChild(L"BUTTON", BS_OWNERDRAW, 20, 20, 10, 10, 1736);
+  ASSERT_TRUE(zone.Attach(hz));
+  ASSERT_TRUE(zone.SetFrameBitmap(IDB_TEST_HOVER_STRIP));
+  SetWindowPos(hz, nullptr, 0, 0, 60, 35, SWP_NOMOVE | SWP_NOZORDER);
+  zone.swatchColour = RGB(250, 200, 0);
+  zone.swatchOn = true;
+  zone.Redraw();
+  UpdateWindow(hz);
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(hz, 30, 17) == RGB(250, 200, 0); }, 3000, host.Handle()));
+  EXPECT_EQ(PixelOf(hz, 2, 3), RGB(250, 200, 0));
+  EXPECT_EQ(PixelOf(hz, 2, 2), kNormalColour);  // a cut corner
+  EXPECT_EQ(PixelOf(hz, 0, 0), kNormalColour);
+  // Colour 0 draws no swatch.
+  zone.swatchColour = 0;
+  zone.Redraw();
+  UpdateWindow(hz);
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(hz, 30, 17) == kNormalColour; }, 3000, host.Handle()));
+
+  // A caption in its colour inside its rectangle, and nothing once it is off.
+  CHoverButtonEx2 captioned;
+  HWND hc = host.AddChild(L"BUTTON", BS_OWNERDRAW, 120, 20, 10, 10, 1047);
+  ASSERT_TRUE(captioned.Attach(hc));
+  ASSERT_TRUE(captioned.SetFrameBitmap(IDB_TEST_HOVER_STRIP));
+  SetWindowPos(hc, nullptr, 0, 0, 200, 56, SWP_NOMOVE | SWP_NOZORDER);
+  HFONT bold = CreateFontW(-24, 0, 0, 0, FW_HEAVY, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                           L"Tahoma");
+  const COLORREF kCaption = RGB(255, 255, 0);
+  captioned.SetCaption(L"IIII WWW", kCaption, bold);
+  EXPECT_TRUE(captioned.HasCaption());
+  auto captionPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 200; x += 1)
+        if (PixelOf(hc, x, y) == kCaption) {
+          ++n;
+          // Only inside the caption rectangle (55, 27)-(195, 52).
+          EXPECT_TRUE(x >= 55 && x < 195 && y >= 27 && y < 52) << x << "," << y;
+        }
+    return n;
+  };
+  UpdateWindow(hc);
+  EXPECT_TRUE(WaitFor([&] { return captionPixels() > 20; }, 3000, host.Handle()));
+  captioned.SetCaption(nullptr);
+  EXPECT_FALSE(captioned.HasCaption());
+  UpdateWindow(hc);
+  EXPECT_TRUE(WaitFor([&] { return captionPixels() == 0; }, 3000, host.Handle()));
+  // A caption longer than 31 characters is cut, not overrun.
+  captioned.SetCaption(L"0123456789012345678901234567890123456789");
+  EXPECT_EQ(std::wstring(captioned.Caption()), L"0123456789012345678901234567890");
+  DestroyWindow(hc);
+  DeleteObject(bold);
+}
+
 TEST_F(ButtonsTest, HoverRelaysReachThePartnersOnce) {
   CHoverButtonEx4 a, partner;
   HWND ha = host.AddChild(L"BUTTON", BS_OWNERDRAW, 20, 20, 40, 20, 1050);
