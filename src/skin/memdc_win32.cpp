@@ -20,16 +20,13 @@ CMyMemDC::CMyMemDC(HDC target, const RECT* rect, bool copyBackground) : target_(
   }
   oldBitmap_ = SelectObject(memory_, bitmap_);
   SetMapMode(memory_, GetMapMode(target));
-  SIZE extent;
-  POINT origin;
   if (GetMapMode(target) != MM_TEXT) {
+    SIZE extent;
     GetWindowExtEx(target, &extent);
     SetWindowExtEx(memory_, extent.cx, extent.cy, nullptr);
     GetViewportExtEx(target, &extent);
     SetViewportExtEx(memory_, extent.cx, extent.cy, nullptr);
   }
-  GetViewportOrgEx(target, &origin);
-  (void)origin;
   // The buffer's pixel (0, 0) is the rectangle's top-left corner, so the
   // caller draws with the target's coordinates.
   SetWindowOrgEx(memory_, rect_.left, rect_.top, nullptr);
