@@ -17,7 +17,9 @@ TEST(OsdFrames, SeventeenthTickAfterTheStartShowsFrameZero) {
   int frame = 0;
   for (int tick = 1; tick <= 17; ++tick) {
     frame = NextOsdFrame(frame, 17);
-    if (tick < 17) EXPECT_EQ(frame, tick);
+    if (tick < 17) {
+      EXPECT_EQ(frame, tick);
+    }
   }
   EXPECT_EQ(frame, 0);
   EXPECT_EQ(NextOsdFrame(0, 0), -1);
