@@ -23,6 +23,25 @@ void DrawBitmapPart(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, 
 
 LRESULT CSkinHeaderCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case HDM_LAYOUT: {
+      // The header is as tall as its pictures, whatever the font: the
+      // scroll bar's up zone starts right below it.
+      auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+      RECT* area = layout ? layout->prc : nullptr;
+      int top = area ? area->top : 0;
+      LRESULT r = Default(msg, wParam, lParam);
+      if (r && area && layout->pwpos) {
+        layout->pwpos->cy = kListHeaderHeight;
+        area->top = top + kListHeaderHeight;
+      }
+      return r;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      // Whoever sizes the header, it keeps the pictures' height.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (pos && !(pos->flags & SWP_NOSIZE)) pos->cy = kListHeaderHeight;
+      break;
+    }
     case WM_PAINT:
       Paint();
       return 0;
@@ -254,10 +273,15 @@ bool CSkinListCtrl::InitSkin() {
   ListView_SetBkColor(hwnd, backColour);
   ListView_SetTextBkColor(hwnd, backColour);
   ListView_SetTextColor(hwnd, textColour);
-  if (font_) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  // Setting the font also makes the list lay out its header again, which
+  // then takes its skinned height.
+  HFONT font = font_ ? font_ : reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   header_.font = font_;
   header_.backColour = RGB(0, 0, 0);
   ListView_SetExtendedListViewStyle(hwnd, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+  // The system scroll bars take their leave.
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   scrollBar_.SyncThumb();
   return true;
 }

@@ -49,6 +49,10 @@ class ListTest : public ::testing::Test {
     UpdateWindow(host.Handle());
     ASSERT_TRUE(MoveMouseTo(host.Handle(), 400, 300));
     Observe(30, host.Handle());
+    // The header is exactly as tall as its pictures once the list is laid out.
+    RECT hr;
+    GetWindowRect(ListView_GetHeader(l), &hr);
+    EXPECT_EQ(hr.bottom - hr.top, 18);
   }
   void TearDown() override {
     LeftButton(false);
