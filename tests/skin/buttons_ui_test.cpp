@@ -370,11 +370,44 @@ TEST_F(ButtonsTest, ColourComboKeepsFiftyTextsInStepWithTheBox) {
   EXPECT_EQ(combo.Count(), 49);
   EXPECT_EQ(combo.FindText(L"Profile 4"), 3);  // later texts moved down
   SendMessageW(hc, CB_SETCURSEL, 3, 0);
+  InvalidateRect(hc, nullptr, TRUE);
   UpdateWindow(hc);
+  // The box shows the selection in the dialogs' colours.
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(hc, 8, 4) == RGB(75, 75, 75); }, 3000, host.Handle()));
   combo.ClearTexts();
   EXPECT_EQ(combo.Count(), 0);
   EXPECT_EQ(SendMessageW(hc, CB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(combo.AddText(L"again"), 0);
+}
+
+TEST_F(ButtonsTest, AnimatedPictureLoadAndReloadRules) {
+  CAnimateHoverButton picture;
+  HWND hs = host.AddChild(L"STATIC", 0, 20, 20, 30, 30, 1746);
+  ASSERT_TRUE(picture.Attach(hs));
+  picture.LoadFrames(IDB_TEST_ANIM_FIRST, 0, false, SW_SHOW);  // nothing for no frames
+  EXPECT_EQ(picture.FrameCount(), 0);
+  EXPECT_EQ(picture.CurrentFrame(), -1);
+  picture.StartAnimation(50, true);  // nothing to animate
+  EXPECT_FALSE(picture.IsAnimating());
+  picture.LoadFrames(IDB_TEST_ANIM_FIRST, 6, false, SW_SHOW);
+  EXPECT_EQ(picture.FrameCount(), 6);
+  picture.ShowStill(3, true);
+  picture.ShowStill(6, true);  // outside: ignored
+  EXPECT_EQ(picture.CurrentFrame(), 3);
+  EXPECT_EQ(picture.ReloadFrames(0, 12), 0);
+  EXPECT_EQ(picture.FrameCount(), 6);
+  // Reloading from another first picture keeps the frame shown.
+  EXPECT_EQ(picture.ReloadFrames(IDB_TEST_ANIM_FIRST + 6, 0), 1);
+  EXPECT_EQ(picture.FrameCount(), 6);
+  EXPECT_EQ(picture.CurrentFrame(), 3);
+  UpdateWindow(hs);
+  int v = 10 + 20 * 9;  // picture 9100 + 6 + 3
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(hs, 15, 15) == RGB(v, v, v); }, 3000, host.Handle()));
+  // Without hover mode the pointer changes nothing.
+  ASSERT_TRUE(MoveMouseTo(hs, 15, 15));
+  Observe(300, host.Handle());
+  EXPECT_FALSE(picture.IsHovered());
+  EXPECT_EQ(picture.CurrentFrame(), 3);
 }
 
 TEST_F(ButtonsTest, AnimatedPictureRunsItsHalvesWithTheHover) {

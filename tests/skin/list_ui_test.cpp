@@ -134,6 +134,19 @@ TEST_F(ListTest, SelectedRowTakesTheSkinColoursAndTheHeaderItsPictures) {
   EXPECT_EQ(PixelOf(bar, 8, 100), RGB(40, 40, 40));
 }
 
+TEST_F(ListTest, KeysScrollTheListAndTheThumbFollows) {
+  Build(30);
+  ListView_SetItemState(list.Handle(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SetFocus(list.Handle());
+  ASSERT_TRUE(WaitFor([&] { return GetFocus() == list.Handle(); }, 3000, host.Handle()));
+  Tap(VK_END);
+  ASSERT_TRUE(WaitTop(list.ScrollLimit()));
+  ASSERT_TRUE(WaitFor([&] { return list.ScrollBar().ThumbTop() == kListHeight - 25; }, 3000, host.Handle()));
+  Tap(VK_HOME);
+  ASSERT_TRUE(WaitTop(0));
+  ASSERT_TRUE(WaitFor([&] { return list.ScrollBar().ThumbTop() == 0; }, 3000, host.Handle()));
+}
+
 TEST_F(ListTest, RowsThatAllFitKeepTheThumbAtTheTop) {
   Build(3);
   EXPECT_EQ(list.ScrollLimit(), 0);
