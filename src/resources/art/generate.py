@@ -781,12 +781,21 @@ def channel_wide(w, h, fill_left=True):
 def thumb_block(w, h):
     """Thumb of a horizontal slider: a bright cap with an accent core."""
     s = rect(0, 0, w, h, WHITE)
-    gid, d = lin_grad([(0, (250, 250, 250)), (1, (170, 174, 182))])
+    # The cap's lightest tone stays clearly below the transparent white.
+    gid, d = lin_grad([(0, (226, 228, 232)), (1, (160, 164, 172))])
     s += rect(0.5, 0.5, w - 1, h - 1, "url(#%s)" % gid, r=3)
     s += frame(0, 0, w, h, (24, 25, 28), r=3)
     s += rect(w / 2.0 - 1, 3, 2, h - 6, ACC)
     img = render(w, h, s, d, bg=WHITE)
-    # the corners outside the rounded cap stay transparent
+    # The corners outside the rounded cap stay transparent: anti-aliasing
+    # leaves light blends there that would show as dots on a dark page.
+    for cx, cy in ((0, 0), (w - 2, 0), (0, h - 2), (w - 2, h - 2)):
+        for y in range(cy, cy + 2):
+            for x in range(cx, cx + 2):
+                i = (y * w + x) * 3
+                r, g, b = img.px[i], img.px[i + 1], img.px[i + 2]
+                if r + g + b > 3 * 110:
+                    img.px[i:i + 3] = b"\xff\xff\xff"
     return snap_white(img)
 
 
