@@ -378,6 +378,26 @@ TEST(RegistryNames, RowsAndNamesOfThePerProfileTables) {
   for (const auto& name : all) EXPECT_LT(name.size(), 40u);
 }
 
+// The names other processes read: spelling, case and blanks as the hook
+// library and the display program use them.
+TEST(RegistryNames, BlackboardNamesAndDialogCodes) {
+  EXPECT_EQ(kProcessHandle, u"Process Handle");
+  EXPECT_EQ(kCurrentDialog, u"Current Dialog");
+  EXPECT_EQ(kConfigureHandle, u"Configure Handle");
+  EXPECT_EQ(kLedEditHandle, u"LED Edit Handle");
+  EXPECT_EQ(kMacroEditHandle, u"Macro Edit Handle");
+  EXPECT_EQ(kMacroRecordStart, u"Macro Record start");
+  EXPECT_EQ(kPowerControlHandle, u"Power Control Handle");
+  EXPECT_EQ(kOsdHandle, u"OSD Handle");
+  EXPECT_EQ(kInstallPath, u"Path");
+  EXPECT_EQ(kDialogMain, 0);
+  EXPECT_EQ(kDialogSensitivity, 1);
+  EXPECT_EQ(kDialogMacroEditor, 2);
+  EXPECT_EQ(kDialogLighting, 3);
+  EXPECT_EQ(kDialogButtonAssign, 4);
+  EXPECT_EQ(kDialogPower, 6);
+}
+
 TEST(RegistryNames, CurrentDialogRouting) {
   const struct {
     int32_t code;
@@ -475,6 +495,22 @@ TEST(Notify, RoutingToTheWindowInFront) {
       EXPECT_TRUE(poster.posts.empty());
     }
   }
+}
+
+// The message numbers and codes are shared with programs outside this one.
+TEST(Notify, MessageNumbersAndCodes) {
+  EXPECT_EQ(WM_OSD_NOTIFY, 0x9100u);
+  EXPECT_EQ(WM_UI_NOTIFY, 0x9101u);
+  const struct {
+    uint32_t code, number;
+  } codes[] = {
+      {kUiProfileSwitch, 0}, {kUiLevelChanged, 1},    {kUiLaunchProgram, 3},
+      {kUiNoEffect8, 8},     {kUiReportInterval, 9},  {kUiNoEffect10, 10},
+      {kUiRescanProfiles, 11}, {kUiReadMacroArea, 12}, {kUiRecordedKey, 17},
+      {kUiWirelessStatus, 18}, {kOsdSensitivity, 1},  {kOsdExtraButton, 2},
+      {kOsdProfile, 6},      {kOsdDeviceKind, 7},     {kOsdLightingMode, 10},
+  };
+  for (const auto& c : codes) EXPECT_EQ(c.code, c.number);
 }
 
 TEST(Notify, ParameterPacking) {

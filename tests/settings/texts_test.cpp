@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/messages.h"
 #include "settings/ui_text_defaults.h"
@@ -112,6 +113,105 @@ TEST(TextTables, EnglishDefaults) {
     EXPECT_EQ(texts->Font(i).height, fonts[i].height) << i;
     EXPECT_EQ(texts->Font(i).width, fonts[i].width) << i;
     EXPECT_EQ(texts->Font(i).weight, fonts[i].weight) << i;
+  }
+}
+
+// Every default row written out as the application shows it, typing slips
+// ("Aixs", "defualt", "funciton", "VOLUMN", "Maxmize") and trailing blanks
+// included: the defaults table is not checked against itself.
+TEST(TextTables, EveryEnglishDefaultCharacterForCharacter) {
+  auto texts = Defaults();
+  std::vector<std::u16string> tooltips = {
+      u"Zentra Wireless Korvo Gaming Mouse",
+      u"Reset this profile to system default.",
+      u"Go to the Zentra Wireless Korvo register web site.",
+      u"Open the help document.",
+      u"Close",
+  };
+  for (int p = 1; p <= 10; ++p) {
+    const std::string row = "Switch to profile " + std::to_string(p) + " page.";
+    tooltips.emplace_back(row.begin(), row.end());
+  }
+  for (const char16_t* row : {
+           u"Switch to Normal LED Control Mode", u"Switch to Battle LED Mode", u"Open Macro editor",
+           u"Select one profile.", u"Create a new profile", u"Delete a profile",
+           u"Save as new file", u"Import profile", u"export profile",
+           u"Advanced mouse configuration.", u"LED configuration.", u"Enable link to program",
+           u"Link this profile to the program you selected.", u"Side View", u"Top View",
+           u"save the setting into mouse.", u"Cancel all changes, and quit",
+           u"save the setting into mouse, and quit", u"OK", u"Cancel", u"Apply", u"YES", u"NO",
+           u"Assign mouse function", u"Assign keyboard function", u"Launch Program",
+           u"Sensitivity level setting", u"Enable X-Y Aixs", u"USB Report rate: 125Hz",
+           u"USB Report rate: 250Hz", u"USB Report rate: 500Hz", u"USB Report rate: 1000Hz",
+           u"Create New Macro", u"Delete a macro", u"copy a macro", u"Import macro",
+           u"export macro", u"RECORD", u"STOP", u"Insert instructions",
+           u"Insert instructions in macro", u"Move instruction line up",
+           u"Move instruction line down", u"Delay time Auto-Dectecting", u"Insert defualt delay",
+           u"Without and delay", u"Select a macro", u"Insert Macro instructions",
+           u"Color adjustment"}) {
+    tooltips.emplace_back(row);
+  }
+  const std::vector<std::u16string> messages = {
+      u"Please plug-in Gaming Device to start the AP configuration!",
+      u"When the mode is switched to battle detection, the illumination effects will change "
+      u"according to the clicking frequency.",
+      u"Press \"OK\" the device will be reset to original default, all setting will be lost.",
+      u"Please save the setting by each individual game profile.",
+      u"Please set one key as \"LEFT BUTTON\" at least, or you can't save the profile.",
+      u"Can't find the file path: ",
+      u"Bad File format!",
+      u"Failed to load mouse settings!",
+      u"Failed to save mouse setting!",
+      u"Failed to save macro setting!",
+      u"Failed to write!",
+      u"Bad Selected Macro!",
+      u"Buffer Full!",
+      u"Can't connect to ",
+      u"No Selected item!",
+      u"Can't find document: ",
+      u"Record funciton failure!",
+      u"Clear macro definitions?",
+      u"Overwrite?",
+      u"Macro exist!",
+      u"TOO MANY INSTANCES!",
+      u"Please Wait!",
+  };
+  const struct {
+    TextTableId id;
+    std::vector<std::u16string> rows;
+  } tables[] = {
+      {TextTableId::kTooltips, tooltips},
+      {TextTableId::kMessages, messages},
+      {TextTableId::kExtraText, {u""}},
+      {TextTableId::kMessageCaption, {u"Zentra Wireless Korvo MESSAGE"}},
+      {TextTableId::kUnits, {u"sec", u"ms"}},
+      {TextTableId::kButtonFunctionNames,
+       {u"MACRO KEY", u"CLICK", u"BUTTON OFF", u"RIGHT BUTTON", u"DOUBLE CLICK", u"BACKWARD",
+        u"FORWARD", u"SCROLL BUTTON", u"SENSITIVITY-UP", u"SENSITIVITY-DOWN", u"CTRL", u"SHIFT",
+        u"ALT", u"LAUNCH", u"TEMPORARY", u"SCROLL UP", u"SCROLL DOWN", u"ON THE FLY",
+        u"SENSITIVITY-ROTATE", u"VOLUMN UP", u"VOLUMN DOWN"}},
+      {TextTableId::kCommandNames,
+       {u"Page UP", u"Page DN", u"Copy", u"Paste", u"Close Window", u"Show Desktop", u"Undo",
+        u"Open Window Explorer", u"Delete", u"Cut", u"Print Screen", u"Lock PC", u"Zoom In",
+        u"Zoom Out", u"All", u"Find", u"Print", u"Save", u"New", u"Maxmize IE/Media Player",
+        u"Alt-Tab", u"Commands"}},
+      {TextTableId::kAssignmentKinds,
+       {u"Default", u"Macro (T Key)", u"Single Key", u"Sensitivity", u"Launch Program",
+        u"Disable"}},
+      {TextTableId::kMacroRepeatModes,
+       {u"Once", u"Multiple Times", u"When press & hold", u"Until press next time"}},
+      {TextTableId::kSensitivityFunctionKinds,
+       {u"Temporary", u"Level up", u"Level down", u"On the fly", u"Rotate"}},
+      {TextTableId::kInsertPositions,
+       {u"Key before this", u"Key after this", u"Delay time before this",
+        u"Delay time after this"}},
+  };
+  for (const auto& t : tables) {
+    ASSERT_EQ(t.rows.size(), static_cast<size_t>(ShapeOf(t.id).rows)) << static_cast<int>(t.id);
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+      EXPECT_EQ(texts->Row(t.id, static_cast<int>(r)), t.rows[r])
+          << "table " << static_cast<int>(t.id) << " row " << r;
+    }
   }
 }
 
