@@ -15,7 +15,10 @@ namespace {
 
 constexpr int kNameLengthOffset = 5;
 constexpr int kNameOffset = 6;
-constexpr int kNameReadSteps = 10;  // name length byte and 40 name bytes, four at a time
+// The name length byte and the 40 name bytes are 41 cells (block + 5 ..
+// block + 45); ten four-byte reads would leave the high byte of a 20th
+// character unread, so an eleventh read takes it.
+constexpr int kNameReadSteps = 11;
 
 }  // namespace
 

@@ -92,8 +92,9 @@ class CMacroSlots {
   int StageFallbackSave(std::vector<int>& workList);
 
   // The fallback connection's name read after a profile load: for every
-  // button whose record is a macro, the ten addresses of its block's name
-  // length byte and name (block + 5 + 4k, k = 0..9). Empty: nothing to read.
+  // button whose record is a macro, the addresses of its block's name
+  // length byte and name (block + 5 + 4k, k = 0..10: eleven reads, so the
+  // 41st cell, block + 45, is read too). Empty: nothing to read.
   std::vector<int> MacroNameReadList() const;
   // One step of that read: ReadDword of `address`, its four bytes stored in
   // their cells as valid and clean. False when the read fails.

@@ -274,7 +274,7 @@ TEST_F(MacroSlotsFallback, NameReadFillsTheCellsGetMacroNameUses) {
   const std::vector<int> list = slots.MacroNameReadList();
   std::vector<int> expected;
   for (int slot : {7, 8}) {
-    for (int k = 0; k < 10; ++k) expected.push_back(0x400 + 0x100 * (12 * kProfile + slot) + 5 + 4 * k);
+    for (int k = 0; k < 11; ++k) expected.push_back(0x400 + 0x100 * (12 * kProfile + slot) + 5 + 4 * k);
   }
   EXPECT_EQ(list, expected);
   for (int address : list) ASSERT_TRUE(slots.ReadNameStep(address));
@@ -301,6 +301,26 @@ TEST_F(MacroSlotsFallback, NameReadFillsTheCellsGetMacroNameUses) {
   EXPECT_TRUE(slots.MacroNameReadList().empty());
   rig.mouse->FailNext(VirtualOp::GetFeature, 1000);
   EXPECT_FALSE(slots.ReadNameStep(list.front()));
+}
+
+TEST_F(MacroSlotsFallback, NameReadCoversEveryByteOfATwentyCharacterName) {
+  // The name length byte and the 40 name bytes are 41 cells (block + 5 ..
+  // block + 45); the last one holds the high byte of the 20th character.
+  const std::u16string name = u"ABCDEFGHIJKLMNOPQRS\u4E2D";
+  PokeBlock(*rig.mouse, 8, SampleBlock(name, 2));
+  const int first = MacroCellAddress(kProfile, 8, 0);
+  std::vector<bool> read(MacroBlock::kSize, false);
+  for (int address : slots.MacroNameReadList()) {
+    ASSERT_TRUE(slots.ReadNameStep(address));
+    for (int i = 0; i < 4; ++i) {
+      const int offset = address + i - first;
+      if (offset >= 0 && offset < static_cast<int>(MacroBlock::kSize)) read[static_cast<size_t>(offset)] = true;
+    }
+  }
+  for (int offset = 5; offset <= 45; ++offset) EXPECT_TRUE(read[static_cast<size_t>(offset)]) << offset;
+  std::u16string got;
+  ASSERT_TRUE(slots.GetMacroName(8, got));
+  EXPECT_EQ(got, name);
 }
 
 TEST_F(MacroSlotsFallback, SaveStagesFittingChangedBlocksAsCells) {
