@@ -20,7 +20,7 @@ void FillOperands(std::array<uint8_t, 5>& ops, uint8_t code, uint8_t selector, i
                   int32_t v2) {
   ops.fill(0);
   switch (code) {
-    case kOpLoopStart: ops[0] = static_cast<uint8_t>((v1 - 1) & 0xFF); break;
+    case kOpLoopStart: ops[0] = static_cast<uint8_t>(static_cast<uint32_t>(v1) - 1u); break;
     case kOpConsumer: PutWord(ops, 0, v1); break;
     case kOpKeyByParam:
     case kOpKeyByParamUp: ops[0] = static_cast<uint8_t>(v1 & 0xFF); break;

@@ -37,6 +37,24 @@ TEST(MacroList, BudgetOf210Bytes) {
   EXPECT_TRUE(list.IsConsistent());
 }
 
+TEST(MacroList, OperandValuesOfAnyRangeAreSplitIntoTheirBytes) {
+  // Values come from edit boxes and scripts; every int splits into the
+  // instruction's operand bytes without overflowing.
+  MacroList list;
+  ASSERT_EQ(list.AppendLine(kOpLoopStart, INT32_MIN), 0);
+  EXPECT_EQ(list.Lines()[0].operands[0], 0xFF);  // (0x80000000 - 1) & 0xFF
+  EXPECT_EQ(list.Lines()[0].text, u"<Loop>: 256 Times");
+  ASSERT_EQ(list.AppendLine(kOpLoopStart, 256), 1);
+  EXPECT_EQ(list.Lines()[1].operands[0], 0xFF);
+  ASSERT_EQ(list.AppendLine(kOpLoopStart, 1), 2);
+  EXPECT_EQ(list.LineBytes(2), (std::vector<uint8_t>{0x02, 0x00}));
+  ASSERT_EQ(list.AppendLine(kOpMotion, INT32_MIN, INT32_MAX), 3);
+  EXPECT_EQ(list.LineBytes(3), (std::vector<uint8_t>{0x80, 0x00, 0x00, 0xFF, 0xFF}));
+  ASSERT_EQ(list.InsertExtended(kExtIfVariables, INT32_MIN | 0x0705, 4), 4);
+  EXPECT_EQ(list.Lines()[4].text, u"IF (C == 7)  GOTO 3");  // offset 4: the third loop start
+  EXPECT_TRUE(list.IsConsistent());
+}
+
 TEST(MacroList, LargeInstructionAtTheBudgetEdge) {
   MacroList list;
   for (int i = 0; i < 205; ++i) list.AppendLine(kA);
