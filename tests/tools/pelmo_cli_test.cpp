@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -66,6 +67,28 @@ TEST(PelmoCli, NamesBeyondAscii) {
   std::ostringstream out2, err2;
   EXPECT_EQ(cli::Run({u"profile", u"show", (folder / u"\u00C9t\u00E9.PF").u16string()}, out2, err2), kExitBadFile);
   EXPECT_EQ(err2.str(), "pelmo-cli: \xC3\x89t\xC3\xA9.PF: cannot open the file\n");
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+TEST(PelmoCli, ProfileLongerThanTheFormatSaysSo) {
+  // The loader reads the first 12322 bytes and ignores the rest; the report
+  // must not claim the file is 12322 bytes long.
+  std::mt19937_64 rng(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path folder = fs::temp_directory_path() / ("pelmo-cli-" + std::to_string(rng()));
+  fs::create_directories(folder);
+  const fs::path longer = folder / "Longer.PF";
+  fs::copy_file(fs::path(PELMO_CLI_FIXTURES) / "Full.PF", longer);
+  {
+    std::ofstream tail(longer, std::ios::binary | std::ios::app);
+    tail << "trailing bytes";
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run({u"profile", u"show", longer.u16string()}, out, err), kExitOk);
+  EXPECT_EQ(out.str().find("  size: 12322 bytes\n"), std::string::npos);
+  EXPECT_NE(out.str().find("  size: more than 12322 bytes"), std::string::npos);
+  EXPECT_NE(out.str().find("name: \"Full\""), std::string::npos);
+  EXPECT_TRUE(err.str().empty());
   std::error_code ec;
   fs::remove_all(folder, ec);
 }

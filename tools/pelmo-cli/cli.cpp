@@ -216,11 +216,14 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
   FileAccess& files = DefaultFileAccess();
   const std::string label = FileLabel(path);
   std::vector<uint8_t> bytes;
-  const long long got = files.Read(path, ProfileFileImage::kSize, bytes);
+  // One byte more than the format tells a longer file from a complete one.
+  const long long got = files.Read(path, ProfileFileImage::kSize + 1, bytes);
   if (got < 0) {
     err << "pelmo-cli: " << label << ": cannot open the file\n";
     return kExitBadFile;
   }
+  const bool longer = bytes.size() > ProfileFileImage::kSize;
+  if (longer) bytes.resize(ProfileFileImage::kSize);
   ProfileFileImage image;
   std::fill(image.Bytes().begin(), image.Bytes().end(), uint8_t{0});
   std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
@@ -241,7 +244,12 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
 
   const uint8_t* area = image.profileArea;
   out << "profile file: " << label << "\n";
-  out << "  size: " << bytes.size() << " bytes";
+  if (longer) {
+    out << "  size: more than " << ProfileFileImage::kSize << " bytes (the bytes after "
+        << ProfileFileImage::kSize << " are ignored)";
+  } else {
+    out << "  size: " << bytes.size() << " bytes";
+  }
   if (bytes.size() < ProfileFileImage::kSize) {
     out << " (shorter than " << ProfileFileImage::kSize << ": the missing fields read as empty)";
   }
