@@ -60,10 +60,15 @@ start_display() {
 }
 stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 
+# Optional arguments: the targets to build (default: everything).
 configure_and_build_windows() {
   cmake -S "$PELMO_ROOT" -B "$WIN_BUILD" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PELMO_ROOT/cmake/mingw-w64-posix.cmake" >/dev/null
-  cmake --build "$WIN_BUILD" -j "$JOBS"
+  if [ $# -gt 0 ]; then
+    cmake --build "$WIN_BUILD" -j "$JOBS" --target "$@"
+  else
+    cmake --build "$WIN_BUILD" -j "$JOBS"
+  fi
 }
 
 configure_and_build_native() {

@@ -4,7 +4,7 @@
 # settings survive a restart the way they do on a real mouse.
 source "$(dirname "$0")/common.sh"
 install_missing_packages
-configure_and_build_windows
+configure_and_build_windows Pelmo pelmo_shipped_texts
 trap 'stop_wine; stop_display' EXIT
 start_display
 start_wine
