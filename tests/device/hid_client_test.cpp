@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/scripted_backend.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo {
@@ -257,6 +258,33 @@ TEST(HidClient, FeatureReportsOpenAndCloseTheEntryEachTime) {
   EXPECT_FALSE(client.SetFeatureReport(0, request, 9));
   backend.Unplug(0);
   EXPECT_FALSE(client.GetFeatureReport(0, answer, 9));
+}
+
+// Enumeration opens each interface with no access rights; the feature-report
+// transfers open the entry's path for writing.
+TEST(HidClient, AccessRightsOfEachOpen) {
+  test::ScriptedBackend backend;
+  backend.AddInterface({HidEnumEntry::Status::Ok, u"mouse", {0x264A, 0x1002, 0x2601}, {}});
+  backend.AddInterface({HidEnumEntry::Status::Ok, u"other", {0x1111, 0x2222, 0x2601}, {}});
+  CHidClient client(backend);
+  ASSERT_TRUE(FindPrimary(client));
+  EXPECT_EQ(Str(client.GetDeviceName(0)), u" ");
+  auto opens = [&] {
+    std::vector<std::pair<std::u16string, bool>> out;
+    for (const auto& call : backend.Calls())
+      if (call.op == test::ScriptedBackend::Op::Open) out.emplace_back(call.path, call.writeAccess);
+    return out;
+  };
+  EXPECT_EQ(opens(), (std::vector<std::pair<std::u16string, bool>>{{u"mouse", false}, {u"other", false}}));
+  EXPECT_EQ(backend.openHandles(), 0);
+
+  backend.ClearCalls();
+  uint8_t report[9] = {0, 0xC4, 0x11, 0, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(client.SetFeatureReport(0, report, 9));
+  backend.QueueGet(u"mouse", {0x00, 0xB0});
+  EXPECT_TRUE(client.GetFeatureReport(0, report, 9));
+  EXPECT_EQ(opens(), (std::vector<std::pair<std::u16string, bool>>{{u"mouse", true}, {u"mouse", true}}));
+  EXPECT_EQ(backend.openHandles(), 0);
 }
 
 TEST(HidClient, NotificationRegistration) {

@@ -103,6 +103,29 @@ TEST(TreviSim, ConnectionFailsWithoutTheMouse) {
   EXPECT_TRUE(rig.trevi.devicePath().empty());
 }
 
+// The block interface's detail is fetched with a stated length of 260 bytes
+// (a four-byte header, then the path and its terminator): a path of 127
+// characters fits, one of 128 is skipped and the search goes on.
+TEST(TreviSim, BlockInterfaceSearchStatesA260ByteDetailBuffer) {
+  SimRig rig;
+  auto extraBlock = [&](size_t chars) {
+    VirtualInterfaceSpec spec;
+    spec.cls = InterfaceClass::Hid;
+    spec.path = u"\\\\?\\hid#" + std::u16string(chars - 8, u'b');
+    spec.attributes = {kVid, kPid, 0x2601};
+    spec.caps = {0x0008, 0x004B, 261};
+    spec.mouse = rig.mouse;
+    spec.role = VirtualInterface::Block;
+    return spec;
+  };
+  const VirtualInterfaceSpec tooLong = extraBlock(128);
+  const VirtualInterfaceSpec longest = extraBlock(127);
+  rig.hid.AddInterface(tooLong);
+  rig.hid.AddInterface(longest);
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_EQ(rig.trevi.blockPaths(), (std::vector<std::u16string>{rig.hid.BlockPath(0), longest.path}));
+}
+
 TEST(TreviSim, PrimaryProfileRoundTrip) {
   SimRig rig;
   ASSERT_TRUE(rig.Connect());

@@ -134,6 +134,13 @@ TEST(TreviGolden, EveryCommandSendsItsExactBytes) {
     Rig rig;
     EXPECT_TRUE(c.run(rig));
     EXPECT_EQ(rig.commands(), c.commandRequests);
+    // Transfers on both interfaces open them for writing (the probes of the
+    // block interface search, cleared by AddBlockInterface, ask for nothing).
+    for (const auto& call : rig.hid.Calls()) {
+      if (call.op == Op::Open) {
+        EXPECT_TRUE(call.writeAccess);
+      }
+    }
   }
 }
 
