@@ -226,7 +226,7 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
   if (longer) bytes.resize(ProfileFileImage::kSize);
   ProfileFileImage image;
   std::fill(image.Bytes().begin(), image.Bytes().end(), uint8_t{0});
-  std::copy(bytes.begin(), bytes.end(), image.Bytes().begin());
+  std::copy_n(bytes.begin(), std::min(bytes.size(), ProfileFileImage::kSize), image.Bytes().begin());
   if (bytes.size() < ProfileFileImage::kHeaderSize || !image.HasMagic()) {
     err << "pelmo-cli: " << label << ": not a profile file (it does not start with 6D 26 03)\n";
     return kExitBadFile;
