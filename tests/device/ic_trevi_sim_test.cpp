@@ -14,6 +14,11 @@
 namespace pelmo {
 namespace {
 
+// Real time a worker may take before the fake clock counts it as hung. Long
+// enough that a loaded machine running sanitizers never mistakes a working
+// call for a hung one; each hung call in these tests costs this much.
+constexpr std::chrono::milliseconds kHangGrace(1500);
+
 constexpr uint16_t kVid = 0x264A;
 constexpr uint16_t kPid = 0x1002;
 
@@ -271,7 +276,7 @@ TEST(TreviSimHang, HungBlockReadsCostAtMostTheCallLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SimRig rig(c.version, 0, std::chrono::milliseconds(300));
+    SimRig rig(c.version, 0, kHangGrace);
     ASSERT_TRUE(rig.Connect());
     VirtualFault hang;
     hang.op = VirtualOp::GetFeature;
@@ -288,7 +293,7 @@ TEST(TreviSimHang, HungBlockReadsCostAtMostTheCallLimits) {
 }
 
 TEST(TreviSimHang, HungBlockWriteLeavesTheCellsDirty) {
-  SimRig rig(0x2601, 0, std::chrono::milliseconds(300));
+  SimRig rig(0x2601, 0, kHangGrace);
   ASSERT_TRUE(rig.Connect());
   ASSERT_TRUE(rig.trevi.ReadProfileBlock(0));
   rig.trevi.SetCell(ProfileBase(0) + kOffPowerDelay, 0x02);
@@ -305,7 +310,7 @@ TEST(TreviSimHang, HungBlockWriteLeavesTheCellsDirty) {
 }
 
 TEST(TreviSimHang, HungProbeCostsItsLimitAndFindsNothing) {
-  SimRig rig(0x2601, 0, std::chrono::milliseconds(300));
+  SimRig rig(0x2601, 0, kHangGrace);
   rig.trevi.Reset();
   rig.trevi.SetDeviceKind(0x2601);
   ASSERT_TRUE(rig.trevi.OpenDevice(rig.hid.CommandPath(0)));

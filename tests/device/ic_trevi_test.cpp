@@ -19,6 +19,11 @@ struct CIcTreviTestAccess {
 
 namespace {
 
+// Real time a worker may take before the fake clock counts it as hung. Long
+// enough that a loaded machine running sanitizers never mistakes a working
+// call for a hung one; each hung call in these tests costs this much.
+constexpr std::chrono::milliseconds kHangGrace(1500);
+
 using test::ScriptedBackend;
 using Op = ScriptedBackend::Op;
 using Bytes = std::vector<uint8_t>;
@@ -893,7 +898,7 @@ TEST(TreviMacro, ReadAndWriteMacroBlocks) {
 // ---- Hung and abandoned workers ---------------------------------------------------
 
 TEST(TreviHang, HungBlockCallCostsOneCallLimit) {
-  Rig rig(kKindPrimary, std::chrono::milliseconds(300));
+  Rig rig(kKindPrimary, kHangGrace);
   rig.AddBlockInterface();
   rig.hid.QueueGetHang(kBlk);
   std::array<uint8_t, 86> buffer{};
@@ -909,7 +914,7 @@ TEST(TreviHang, HungBlockCallCostsOneCallLimit) {
 }
 
 TEST(TreviHang, HungProfileReadCostsTwoCallLimitsAtMost) {
-  Rig rig(kKindFallback, std::chrono::milliseconds(300));
+  Rig rig(kKindFallback, kHangGrace);
   rig.AddBlockInterface();
   rig.hid.QueueGetHang(kBlk);
   rig.hid.QueueGetHang(kBlk);
@@ -920,7 +925,7 @@ TEST(TreviHang, HungProfileReadCostsTwoCallLimitsAtMost) {
 
 TEST(TreviHang, HungProbeIsGivenUpAfterItsLimit) {
   using S = HidEnumEntry::Status;
-  Rig rig(kKindPrimary, std::chrono::milliseconds(300));
+  Rig rig(kKindPrimary, kHangGrace);
   ScriptedBackend::Interface hung{S::Ok, u"hung", {0x264A, 0x1002, 0x2601}, {0x0008, 0x004B, 0}, true};
   rig.hid.AddInterface(hung);
   rig.hid.AddInterface({S::Ok, u"block", {0x264A, 0x1002, 0x2601}, {0x0008, 0x004B, 0}});
@@ -931,7 +936,7 @@ TEST(TreviHang, HungProbeIsGivenUpAfterItsLimit) {
 
 TEST(TreviHang, AnAbandonedWorkerOutlivesItsCallerSafely) {
   ScriptedBackend hid;
-  FakeClock clock(std::chrono::milliseconds(300));
+  FakeClock clock(kHangGrace);
   {
     auto trevi = std::make_unique<CIcTrevi>(hid, clock);
     trevi->SetDevicePath(kCmd);
