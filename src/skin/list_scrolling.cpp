@@ -16,15 +16,23 @@ int TruncToInt(double v) {
   return static_cast<int>(v);
 }
 
+bool InThumb(const ScrollBarClient& b, int t, int x, int y) {
+  return Inside(b.left, t, b.left + kScrollBarWidth, t + kScrollThumbHeight, x, y);
+}
+bool InDownZone(const ScrollBarClient& b, int x, int y) {
+  return Inside(b.left, b.bottom - kScrollDownZoneHeight, b.left + kScrollBarWidth, b.bottom, x, y);
+}
+bool InUpZone(const ScrollBarClient& b, int x, int y) {
+  return Inside(b.left, b.top + kScrollUpZoneTop, b.left + kScrollBarWidth,
+                b.top + kScrollUpZoneTop + kScrollUpZoneHeight, x, y);
+}
+
 }  // namespace
 
 ScrollZone HitScrollZone(const ScrollBarClient& b, int t, int x, int y) {
-  if (Inside(b.left, t, b.left + kScrollBarWidth, t + kScrollThumbHeight, x, y)) return ScrollZone::kThumb;
-  if (Inside(b.left, b.bottom - kScrollDownZoneHeight, b.left + kScrollBarWidth, b.bottom, x, y))
-    return ScrollZone::kDown;
-  if (Inside(b.left, b.top + kScrollUpZoneTop, b.left + kScrollBarWidth,
-             b.top + kScrollUpZoneTop + kScrollUpZoneHeight, x, y))
-    return ScrollZone::kUp;
+  if (InThumb(b, t, x, y)) return ScrollZone::kThumb;
+  if (InDownZone(b, x, y)) return ScrollZone::kDown;
+  if (InUpZone(b, x, y)) return ScrollZone::kUp;
   return ScrollZone::kNone;
 }
 
@@ -52,16 +60,12 @@ ScrollPress PressScrollBar(ScrollZone zone, bool* startRepeat) {
 
 ScrollCommand ReleaseScrollBar(const ScrollBarClient& b, const ScrollPress& press, int t, int x, int y) {
   if (press.startedOnThumb) return ScrollCommand::kNone;
-  switch (HitScrollZone(b, t, x, y)) {
-    case ScrollZone::kUp:
-      return press.upPressed ? ScrollCommand::kLineUp : ScrollCommand::kNone;
-    case ScrollZone::kDown:
-      return press.downPressed ? ScrollCommand::kLineDown : ScrollCommand::kNone;
-    case ScrollZone::kThumb:
-      return ScrollCommand::kNone;
-    case ScrollZone::kNone:
-      break;
-  }
+  // The arrow zones come before the thumb here: while an arrow is held the
+  // repeat can slide the thumb under the pointer, and the release still
+  // scrolls the line of the zone that was pressed.
+  if (InUpZone(b, x, y)) return press.upPressed ? ScrollCommand::kLineUp : ScrollCommand::kNone;
+  if (InDownZone(b, x, y)) return press.downPressed ? ScrollCommand::kLineDown : ScrollCommand::kNone;
+  if (InThumb(b, t, x, y)) return ScrollCommand::kNone;
   return t < y ? ScrollCommand::kPageDown : ScrollCommand::kPageUp;
 }
 

@@ -40,7 +40,8 @@ struct ScrollPress {
 ScrollPress PressScrollBar(ScrollZone zone, bool* startRepeat);
 
 // What the release at (x, y) sends to the list. An arrow zone scrolls a line
-// only when the press began in that same zone; the thumb sends nothing; the
+// only when the press began in that same zone (the arrow zones are looked at
+// before the thumb, which may lie over them); the thumb sends nothing; the
 // rest of the bar pages towards the release point. A press that began on
 // the thumb (a drag) ends without any scroll, wherever it is released.
 ScrollCommand ReleaseScrollBar(const ScrollBarClient& bar, const ScrollPress& press, int thumbTop,

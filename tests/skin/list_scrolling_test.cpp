@@ -65,6 +65,24 @@ TEST(ListScrolling, ReleaseRules) {
   EXPECT_EQ(ReleaseScrollBar(kBar, none, 100, 40, 150), ScrollCommand::kPageDown);
 }
 
+TEST(ListScrolling, ReleaseLooksAtTheArrowZonesBeforeTheThumb) {
+  // Holding an arrow lets the repeat slide the thumb under the pointer; the
+  // release still scrolls the line of the zone it was pressed in. A press
+  // picks the thumb first, a release the arrow zones first.
+  ScrollPress none, up, down;
+  up.upPressed = true;
+  down.downPressed = true;
+  // Thumb at 10 covers 10..34, over the up zone 18..32.
+  EXPECT_EQ(HitScrollZone(kBar, 10, 5, 20), ScrollZone::kThumb);
+  EXPECT_EQ(ReleaseScrollBar(kBar, up, 10, 5, 20), ScrollCommand::kLineUp);
+  EXPECT_EQ(ReleaseScrollBar(kBar, none, 10, 5, 20), ScrollCommand::kNone);
+  EXPECT_EQ(ReleaseScrollBar(kBar, none, 10, 5, 12), ScrollCommand::kNone);  // thumb only
+  // Thumb at the bottom (175..199) covers the down zone 185..199.
+  EXPECT_EQ(ReleaseScrollBar(kBar, down, 175, 5, 190), ScrollCommand::kLineDown);
+  EXPECT_EQ(ReleaseScrollBar(kBar, none, 175, 5, 190), ScrollCommand::kNone);
+  EXPECT_EQ(ReleaseScrollBar(kBar, up, 175, 5, 180), ScrollCommand::kNone);  // thumb only
+}
+
 TEST(ListScrolling, ThumbFollowsTheScrollPosition) {
   // Travel 175 over a limit of 35 rows: 5 pixels per row.
   EXPECT_EQ(ScrollThumbTop(kBar, 0, 35), 0);
