@@ -54,6 +54,12 @@ TEST(OsdProgress, CreatedHiddenLayeredTopmostWithoutTaskbarButton) {
   ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &alpha, &flags));
   EXPECT_EQ(alpha, 220);
   EXPECT_EQ(flags, DWORD(LWA_ALPHA));
+  // A window made now is hidden until it is asked to show, and no frame is
+  // current yet.
+  auto* fresh = new COsdProgress;  // left to the end of the process (see Osd)
+  ASSERT_TRUE(fresh->Create(kOsdProgressFrames.data(), int(kOsdProgressFrames.size())));
+  EXPECT_FALSE(IsWindowVisible(fresh->Handle()));
+  EXPECT_EQ(fresh->CurrentFrame(), -1);
 }
 
 TEST(OsdProgress, ShowCentredShowsFrameZeroInTheMiddleOfTheScreen) {
@@ -126,6 +132,24 @@ TEST(OsdProgress, BadFramesChangeNothing) {
   ASSERT_TRUE(empty.Create(nullptr, 0));
   EXPECT_FALSE(empty.ShowCentred());
   EXPECT_EQ(empty.CurrentFrame(), -1);
+}
+
+TEST(OsdProgress, ATickOntoAPictureThatDoesNotLoadLeavesTheWindowAsItWas) {
+  // Frame 1 has no picture: a tick onto it changes neither the frame, nor
+  // the outline, nor whether the window shows.
+  static COsdProgress* gap = new COsdProgress;
+  const int ids[] = {405, 4321};
+  ASSERT_TRUE(gap->Create(ids, 2));
+  ASSERT_TRUE(gap->ShowCentred());
+  HWND w = gap->Handle();
+  SendMessageW(w, WM_TIMER, kOsdTimerId, 0);
+  EXPECT_EQ(gap->CurrentFrame(), 0);
+  EXPECT_EQ(RegionWidth(w), 1);
+  EXPECT_TRUE(IsWindowVisible(w));
+  gap->Hide();
+  SendMessageW(w, WM_TIMER, kOsdTimerId, 0);
+  EXPECT_FALSE(IsWindowVisible(w));  // no show either
+  EXPECT_EQ(RegionWidth(w), 1);
 }
 
 TEST(OsdProgress, AllGreenFrameGivesAnEmptyRegion) {

@@ -70,6 +70,45 @@ TEST(RegionFromBitmap, PictureWithoutKeyIsItsRectangleAndMissingPictureIsNone) {
   DestroyWindow(w);  // never shown: no wait
 }
 
+TEST(RegionFromBitmap, MoreThanOneBatchOfRunsIsUnitedIntoOneRegion) {
+  // 201 x 40 pixels, every odd column the key colour: 101 runs per row, 4040
+  // in all, more than the 3000 of one region request. The region must hold
+  // every run of every batch, and no key pixel.
+  const int w = 201, h = 40;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(bitmap && bits);
+  auto* px = static_cast<uint32_t*>(bits);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[y * w + x] = (x % 2) ? 0x004000u : 0x00C83232u;  // 0x00RRGGBB
+  GdiFlush();
+  SIZE size{};
+  HRGN region = RegionFromBitmapHandle(bitmap, kDialogKeyColour, &size);
+  ASSERT_TRUE(region);
+  EXPECT_EQ(size.cx, w);
+  EXPECT_EQ(size.cy, h);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((PtInRegion(region, x, y) != FALSE) != (x % 2 == 0)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.right, w);
+  EXPECT_EQ(box.bottom, h);
+  DeleteObject(region);
+  DeleteObject(bitmap);
+}
+
 TEST(OffScreenBuffer, DrawsInTargetCoordinatesAndCopiesBackOnce) {
   HDC screen = GetDC(nullptr);
   HDC target = CreateCompatibleDC(screen);

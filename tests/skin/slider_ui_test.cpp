@@ -141,6 +141,33 @@ TEST_F(SliderTest, ThumbIsDrawnAtItsPositionAndLeavesNoTrace) {
   EXPECT_EQ(PixelOf(slider.Handle(), 100, 10), kGroove);
 }
 
+TEST_F(SliderTest, PicturesThatDoNotLoadChangeNothingAndIdZeroClears) {
+  const COLORREF kThumb = RGB(220, 40, 40);
+  // A call with one good and one missing picture keeps nothing of either:
+  // the slider keeps its horizontal channel and thumb.
+  EXPECT_FALSE(slider.SetChannelBitmaps(4242, 0));
+  EXPECT_FALSE(slider.SetChannelBitmaps(IDB_TEST_CHANNEL_V, 4242));
+  EXPECT_EQ(slider.Width(), 200);
+  EXPECT_EQ(slider.Height(), 20);
+  RECT r;
+  GetWindowRect(slider.Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_FALSE(slider.SetThumbBitmaps(4242, 0, RGB(255, 0, 255)));
+  EXPECT_FALSE(slider.SetThumbBitmaps(IDB_TEST_THUMB_V, 4242, RGB(255, 0, 255)));
+  EXPECT_EQ(slider.ThumbSize().cx, 10);
+  EXPECT_EQ(slider.ThumbSize().cy, 20);
+  slider.Redraw();
+  UpdateWindow(slider.Handle());
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(slider.Handle(), 100, 10) == kThumb; }, 3000, host.Handle()));
+  // Id 0 clears the pair and succeeds.
+  EXPECT_TRUE(slider.SetThumbBitmaps(0, 0, 0));
+  EXPECT_EQ(slider.ThumbSize().cx, 0);
+  EXPECT_TRUE(slider.SetChannelBitmaps(0, 0));
+  slider.Redraw();
+  UpdateWindow(slider.Handle());
+  EXPECT_TRUE(WaitFor([&] { return PixelOf(slider.Handle(), 100, 10) != kThumb; }, 3000, host.Handle()));
+}
+
 TEST_F(SliderTest, VerticalSliderMapsFromTheTopWithTheThumbCentred) {
   CBitmapSliderEx2 vertical;
   HWND v = host.AddChild(L"STATIC", 0, 300, 20, 10, 10, 1821);
