@@ -74,6 +74,12 @@ bool Capture(HWND window, const std::wstring& out) {
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib || !bits) {
+    // A window too large for one picture: nothing to read the pixels into.
+    if (dib) DeleteObject(dib);
+    ReleaseDC(nullptr, screen);
+    return false;
+  }
   HDC mem = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(mem, dib);
   BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
