@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 
 #include "device/hid_backend_select.h"
 #include "device/hid_client.h"
@@ -44,7 +46,9 @@ TEST(HidBackendChoice, VariableValues) {
 }
 
 TEST(HidBackendChoice, VirtualMouseBackendKeepsItsFile) {
-  const auto file = std::filesystem::temp_directory_path() / "pelmo-select-test.bin";
+  // CTest runs this program three times at once: each run needs its own file.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("pelmo-select-test-" + std::to_string(std::random_device{}()) + ".bin");
   std::filesystem::remove(file);
   {
     auto backend = MakeVirtualMouseBackend(ChooseHidBackend(file.native()));
