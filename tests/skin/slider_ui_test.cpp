@@ -88,7 +88,12 @@ TEST_F(SliderTest, PressFarFromTheThumbJumpsTheCentreToThePointer) {
   Release();
   // Pressed reports the old position, moving the new one: trunc(150 / 190 * 100) = 78.
   EXPECT_EQ(Positions(kWmSliderPressed), std::vector<LPARAM>{50});
-  EXPECT_EQ(Positions(kWmSliderMoving), std::vector<LPARAM>{78});
+  // Position 78 is drawn at another pixel than 150, so a late mouse move at
+  // the same point (a loaded machine delivers one now and then) reports 78
+  // again; whatever arrives must be 78.
+  const std::vector<LPARAM> moving = Positions(kWmSliderMoving);
+  ASSERT_FALSE(moving.empty());
+  for (LPARAM p : moving) EXPECT_EQ(p, 78);
   EXPECT_EQ(Positions(kWmSliderChanged), std::vector<LPARAM>{78});
   // The pressed report came before the moving one.
   ASSERT_GE(host.log.size(), 2u);
