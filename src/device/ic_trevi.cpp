@@ -116,6 +116,21 @@ void RunBlockJob(BlockJob& job) {
   job.backend->Close(handle);
 }
 
+// One block-interface call on a worker, waited for at most the call limit.
+// Null when no worker could run it or it did not finish in time: a hung call
+// is abandoned, and whatever it delivers later goes to its own copy.
+std::shared_ptr<BlockJob> RunBlockCall(HidBackend& backend, Clock& clock, std::u16string path,
+                                       const uint8_t* buffer, size_t length, bool send) {
+  auto job = std::make_shared<BlockJob>();
+  job->backend = &backend;
+  job->path = std::move(path);
+  job->buffer.assign(buffer, buffer + length);
+  job->send = send;
+  if (!StartWorker(job, RunBlockJob)) return nullptr;
+  if (!clock.WaitFor(job->done, TreviTiming::kBlockCallLimitMs)) return nullptr;
+  return job;
+}
+
 struct ProbeJob {
   HidBackend* backend = nullptr;
   std::u16string path;
@@ -572,15 +587,8 @@ bool CIcTrevi::BlockGet(uint8_t reportId, uint8_t* buffer, size_t length) {
     buffer[BlockHeader::kReportId] = reportId;
     std::optional<std::u16string> path = BlockPath();
     if (!path) return false;
-
-    auto job = std::make_shared<BlockJob>();
-    job->backend = &backend_;
-    job->path = std::move(*path);
-    job->buffer.assign(buffer, buffer + length);
-    job->send = false;
-    if (!StartWorker(job, RunBlockJob)) return false;
-    // A hung call is abandoned; whatever it delivers later goes to its own copy.
-    if (!clock_.WaitFor(job->done, TreviTiming::kBlockCallLimitMs)) return false;
+    const auto job = RunBlockCall(backend_, clock_, std::move(*path), buffer, length, false);
+    if (!job) return false;
 
     if (!job->opened) {
       lastError_ = kErrOpenFailed;
@@ -602,13 +610,8 @@ bool CIcTrevi::BlockSet(const uint8_t* buffer, size_t length) {
   if (!buffer || length == 0) return false;
   std::optional<std::u16string> path = BlockPath();
   if (!path) return false;
-  auto job = std::make_shared<BlockJob>();
-  job->backend = &backend_;
-  job->path = std::move(*path);
-  job->buffer.assign(buffer, buffer + length);
-  job->send = true;
-  if (!StartWorker(job, RunBlockJob)) return false;
-  if (!clock_.WaitFor(job->done, TreviTiming::kBlockCallLimitMs)) return false;
+  const auto job = RunBlockCall(backend_, clock_, std::move(*path), buffer, length, true);
+  if (!job) return false;
   if (!job->opened) lastError_ = kErrOpenFailed;
   else if (!job->callOk) lastError_ = kErrSetFeature;
   return job->opened && job->callOk;
