@@ -133,8 +133,10 @@ class MainFrameView : public MessageSink {
 };
 
 // Where MainFrame's collaborators come from; the defaults are the platform's.
+// The HID backend is a constructor argument of its own: the application passes
+// ApplicationHidBackend() (device/hid_backend_select.h), which this portable
+// library does not link.
 struct MainFrameDeps {
-  HidBackend* hid = nullptr;             // ApplicationHidBackend()
   RegistryBackend* registry = nullptr;   // PlatformRegistry()
   Clock* clock = nullptr;                // DefaultClock()
   FileAccess* files = nullptr;           // DefaultFileAccess()
@@ -148,7 +150,7 @@ class MainFrame {
   static constexpr int kCommandRetries = 10;
   static constexpr int kStatusAttempts = 10;
 
-  MainFrame(MainFrameView& view, const MainFrameDeps& deps = {});
+  MainFrame(MainFrameView& view, HidBackend& hid, const MainFrameDeps& deps = {});
   ~MainFrame();
   MainFrame(const MainFrame&) = delete;
   MainFrame& operator=(const MainFrame&) = delete;
@@ -246,8 +248,29 @@ class MainFrame {
   WindowValue macroAreaAnswer_ = 0;
   int macroAreaPhase_ = 0;
 
-  struct Impl;
-  friend struct Impl;
+  // Keeps the macro slots and profile files on the current connection and
+  // profile.
+  void Sync();
+  // Leaves the current page for page n (parking first when parked).
+  void SetView(int page);
+  void PostOsd(uint32_t code, intptr_t lParam);
+  void PublishCurrentDialog();
+  void KillTransferTimers();
+  // SendControl repeated until it succeeds, at most kCommandRetries times.
+  void SendControlRetried(uint8_t sub, uint8_t a1, uint8_t a2);
+  void ReadLinkSwitch();
+  std::u16string CurrentName() const;
+  void LoadStep();
+  void StartMacroNameRead();
+  void MacroNameStep();
+  void StepwiseReadFailed();
+  void SaveStep();
+  void EndStepwiseSave();
+  void ReadMacroArea(WindowValue answerWindow);
+  void MacroAreaStep();
+  void EndMacroArea(bool ok);
+  // A connection that is gone: drop it and try again in 5 s.
+  void ScheduleRetry(bool hideWindow);
 };
 
 }  // namespace pelmo
