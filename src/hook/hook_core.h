@@ -74,6 +74,7 @@ int32_t SetProfileId(SharedState& shared, uint32_t profile);
 // looks at Ctrl, so the caller needs the Ctrl state only for it.
 bool IsForwardedKey(uint32_t virtualKey, uint32_t flags, bool ctrlDown);
 constexpr bool KeyNeedsCtrlState(uint32_t virtualKey) { return virtualKey == 0x1B; }
+constexpr bool KeyNeedsAltState(uint32_t virtualKey) { return virtualKey == 0x09 || virtualKey == 0x1B; }
 
 // WM_UI_NOTIFY code 17 to the macro editor while it records. 1 when posted.
 int InformUIEdit(HookStore& store, HookPlatform& platform, uint32_t key, long released);

@@ -246,9 +246,16 @@ int CHook::m_InformUIEdit(UINT key, long released) {
 LRESULT CALLBACK CHook::m_LLKbdFilterProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && lParam != 0) {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    const bool ctrl = KeyNeedsCtrlState(event->vkCode) && (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (IsForwardedKey(event->vkCode, event->flags, ctrl) &&
-        m_InformUIEdit(event->vkCode, static_cast<long>(event->flags & kKeyFlagUp)) == 1) {
+    const UINT vk = event->vkCode;
+    const bool ctrl = KeyNeedsCtrlState(vk) && (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    DWORD flags = event->flags;
+    // Wine leaves the event's Alt flag clear for injected keys; the flag means
+    // "Alt is down", which the key state tells as well.
+    if (KeyNeedsAltState(vk) && !(flags & kKeyFlagAlt) && (GetAsyncKeyState(VK_MENU) & 0x8000) != 0) {
+      flags |= kKeyFlagAlt;
+    }
+    if (IsForwardedKey(vk, flags, ctrl) &&
+        m_InformUIEdit(vk, static_cast<long>(flags & kKeyFlagUp)) == 1) {
       return 1;  // the editor has it; nothing else sees the combination
     }
   }

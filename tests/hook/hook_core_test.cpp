@@ -228,6 +228,9 @@ TEST(HookKeys, ForwardedKeyTable) {
   }
   EXPECT_TRUE(KeyNeedsCtrlState(0x1B));
   EXPECT_FALSE(KeyNeedsCtrlState(0x09));
+  EXPECT_TRUE(KeyNeedsAltState(0x09));
+  EXPECT_TRUE(KeyNeedsAltState(0x1B));
+  EXPECT_FALSE(KeyNeedsAltState(0x5B));
 }
 
 TEST_F(HookFixture, RecordedKeysGoToTheEditorOnlyWhileItRecords) {
