@@ -1,0 +1,17 @@
+#pragma once
+// The main window's numbered messages, kept apart from main_frame.h so that
+// the window's sources need not see the message table's own names.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace pelmo {
+
+// Message `number` with `extra` appended, in the system's message box.
+void ShowAppMessage(HWND owner, int number, std::u16string_view extra = {});
+// The text of message `number` and the message caption.
+std::wstring AppMessageText(int number);
+std::wstring AppMessageCaption();
+
+}  // namespace pelmo

@@ -1,0 +1,128 @@
+#pragma once
+// CMainFrameDlg: the main window (dialog 741). The connection logic lives in
+// MainFrame (portable); this window draws the four pages from their pictures,
+// attaches the skinned controls, turns commands, timers, device notices and
+// WM_UI_NOTIFY into MainFrame calls, and implements MainFrameView for it.
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "osd/osd_progress_win32.h"
+#include "platform/dialog_win32.h"
+#include "platform/gdi_win32.h"
+#include "settings/fonts_win32.h"
+#include "skin/animate_button_win32.h"
+#include "skin/color_combo_win32.h"
+#include "skin/edit_ex_win32.h"
+#include "skin/hover_button_win32.h"
+#include "skin/skin_button_win32.h"
+
+namespace pelmo {
+
+// Command ids the main window answers besides its controls.
+inline constexpr int kCmdShow = 32774;
+inline constexpr int kCmdExit = 57665;
+
+// The maker's online user-profile login page (button 1007).
+inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";
+
+class CMainFrameDlg : public Dialog, public MainFrameView {
+ public:
+  static constexpr int kTemplateId = 741;
+  static constexpr int kSelectionTemplateId = 742;
+
+  explicit CMainFrameDlg(bool startHidden);
+  ~CMainFrameDlg() override;
+
+  // The window whose object runs now (the selection dialog and the workers
+  // reach it through this); null before construction and after destruction.
+  static CMainFrameDlg* Current();
+
+  // True when another instance already held the single-instance mutex.
+  bool AnotherInstanceRuns() const { return mutexExisted_; }
+  MainFrame& Frame() { return frame_; }
+  int Page() const { return page_; }
+
+  // ---- MainFrameView ----
+  void ShowMessage(int number, std::u16string_view extra = {}) override;
+  WindowValue WindowHandle() const override;
+  void StartTimer(int id, uint32_t periodMs) override;
+  void KillTimer(int id) override;
+  void ParkWindow() override;
+  void HidePage(int page) override;
+  void ShowPage(int page) override;
+  bool IsWindowVisible() const override;
+  void HideWindow() override;
+  void ShowWindowInFront() override;
+  void CloseWindow() override;
+  void EnableControls(bool enable) override;
+  void ShowBusy(bool show, uint32_t framePeriodMs = kProgressFrameMs) override;
+  bool SelectProfileButton(int oldProfile, int newProfile) override;
+  void RefreshProfile(int profile, std::u16string_view name, bool linkEnabled) override;
+  void ShowBattery(int picture, int level, uint32_t animatePeriodMs, bool frameOnly) override;
+  int RunDeviceSelection(const std::vector<std::u16string>& lines) override;
+  bool AskQuestion(int messageNumber) override;
+  void CancelDialogs(bool postClose) override;
+  void LaunchProgram(int launchRow) override;
+  std::u16string NameEditText() const override;
+
+ protected:
+  INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  bool OnInit() override;
+  bool OnCommand(int id, int code, HWND control) override;
+  void OnOK() override {}
+  void OnCancel() override;
+  bool OnTimer(UINT_PTR id) override;
+  void OnDestroy() override;
+
+ private:
+  static MainFrameDeps MakeDeps();
+  void SetUpControls();
+  void PlaceControls(int page);
+  void ShowControls(int page, bool show);
+  void UpdateEnables();
+  void RedrawLightingButtons();
+  void RedrawButtonNames(int profile);
+  void SyncFileList();
+  void Hide(bool saveFirst);
+  void OnLightingMode(bool battle);
+  void OnReset();
+  void OnWebPage();
+  void OnHelp();
+  void OnFileCommand(int id);
+  void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
+  void DrawHighlight(int item);
+  int RunQuestion(int messageNumber, UINT style);
+  bool CurrentModeIsBattle() const;
+
+  MainFrame frame_;
+  // Skinned controls, by control id.
+  std::map<int, std::unique_ptr<CHoverButtonEx>> strips_;
+  std::map<int, std::unique_ptr<CUiKeyIndex>> commands_;
+  std::array<CHoverButtonEx4, 9> plates_;
+  std::array<CHoverButtonEx4, 6> spots_;
+  CAnimateHoverButton battery_;
+  CEditEx nameEdit_;
+  CColorCombox fileList_;
+  COsdProgress progress_;
+  CUiFonts fonts_;
+  Bitmap page0_, page1_, page2_, page3_;
+  Brush nameBrush_;
+  HANDLE mutex_ = nullptr;
+  bool mutexExisted_ = false;
+  bool keepHidden_ = false;
+  bool controlsEnabled_ = true;
+  bool settingName_ = false;
+  int page_ = kViewNone;
+  int highlighted_ = -1;
+  int batteryPicture_ = 0;
+  std::u16string quickGuide_;
+};
+
+}  // namespace pelmo
