@@ -4,22 +4,77 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "device/hid_backend_select.h"
 #include "device/hid_backend_win32.h"
+#include "sim/control_channel_win32.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo {
 
 HidBackend& PlatformHidBackend() { return Win32HidBackend(); }
 
+namespace {
+
+// WM_DEVICECHANGE with DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE counts as
+// a message carrying a pointer, so the system refuses to post it
+// (ERROR_MESSAGE_SYNC_ONLY); it can only be sent. The notice may come from a
+// worker thread in the middle of a transfer that the window's thread waits
+// for, so it is not sent from there: one relay thread sends the notices in
+// order, and whoever plugs or unplugs only queues them.
+class NoticeRelay {
+ public:
+  void Queue(HWND window, WPARAM event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back({window, event});
+    if (!started_) {
+      started_ = true;
+      std::thread([this] { Run(); }).detach();
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  struct Notice {
+    HWND window;
+    WPARAM event;
+  };
+  void Run() {
+    for (;;) {
+      Notice notice;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return !queue_.empty(); });
+        notice = queue_.front();
+        queue_.pop_front();
+      }
+      // No DEV_BROADCAST record travels with it (lParam 0); the main window
+      // reads none.
+      SendMessageW(notice.window, WM_DEVICECHANGE, notice.event, 0);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Notice> queue_;
+  bool started_ = false;
+};
+
+}  // namespace
+
 void ConnectVirtualNotices(VirtualHidBackend& backend) {
-  // Posted, not sent: the notice may come from a worker thread in the middle
-  // of a transfer. No DEV_BROADCAST record travels with it (lParam 0), since
-  // a posted pointer would outlive its record; the main window reads none.
+  // Lives as long as the process, like the backend.
+  static NoticeRelay* const relay = new NoticeRelay;
   backend.SetNotifyCallback([](uintptr_t window, bool arrival, InterfaceClass, const std::u16string&) {
-    PostMessageW(reinterpret_cast<HWND>(window), WM_DEVICECHANGE,
-                 arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, 0);
+    relay->Queue(reinterpret_cast<HWND>(window), arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
   });
+  // More mice (PELMO_VIRTUAL_MICE) and the control channel through which tests
+  // in other processes unplug, replug and read the mouse.
+  StartVirtualMouseControl(backend, ChooseHidBackend(VirtualMouseSetting()).memoryFile);
 }
 
 }  // namespace pelmo
