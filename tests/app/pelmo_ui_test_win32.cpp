@@ -128,6 +128,43 @@ TEST_F(PelmoUiTest, StartsOnTheConfigurationPageWithProfileOne) {
   EXPECT_EQ(code, 0u);
 }
 
+TEST_F(PelmoUiTest, WithoutAMouseShowsThePlugInPageAndExitsByItsButton) {
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"");  // Wine's own HID stack: no mouse
+  Pelmo pelmo;
+  ASSERT_TRUE(pelmo.Started());
+  HWND w = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    w = pelmo.Window();
+    const SIZE size = WindowSize(w);
+    return w && IsWindowVisible(w) && size.cx == 440 && size.cy == 200;
+  })) << "no plug-in page";
+  EXPECT_EQ(ItemText(w, 999), L"Please plug-in Gaming Device to start the AP configuration!");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 1005)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 1020)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, 1130)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, 1013)));
+  // No message box: the main window is the process's only visible window.
+  int visible = 0;
+  struct Count {
+    DWORD pid;
+    int* visible;
+  } count{pelmo.Id(), &visible};
+  EnumWindows(
+      [](HWND x, LPARAM p) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(x, &pid);
+        if (pid == c->pid && IsWindowVisible(x)) ++*c->visible;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(visible, 1);
+  PostMessageW(w, WM_COMMAND, 1020, 0);
+  DWORD code = 99;
+  ASSERT_TRUE(pelmo.WaitExit(20000, &code)) << "1020 did not end the program";
+  EXPECT_EQ(code, 0u);
+}
+
 TEST_F(PelmoUiTest, SecondStartBringsTheFirstWindowForwardAndEnds) {
   Pelmo first;
   ASSERT_TRUE(first.Started());
