@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "device/memory_map.h"
 #include "settings/registry_names.h"
@@ -426,8 +427,12 @@ void MainFrame::OnProfileButton(int profile) {
   if (changesPending) {
     if (!view_.AskQuestion(kMsgSaveEachProfile)) return;
     SaveProfile();
-    // A save that continues on its timer must finish before the switch.
-    if (busy) return;
+    // A save that continues on its timer owns the transfer queue: the switch
+    // (and the load it may start) waits for its end.
+    if (busy) {
+      pendingSwitch_ = profile;
+      return;
+    }
   }
   if (!ActivateProfile(profile)) return;
   ShowProfile(profile, false);
@@ -544,6 +549,32 @@ void MainFrame::EndStepwiseSave() {
   PostOsd(kOsdProfile, currentProfile);
   trevi_.SendCommit();
   trevi_.SendControl(kCtlBracket, kBracketClose, 0x00);
+  const int pending = std::exchange(pendingSwitch_, -1);
+  if (pending >= 0 && connected) {
+    changesPending = false;
+    OnProfileButton(pending);
+  }
+}
+
+bool MainFrame::IsBattleMode() const {
+  if (currentProfile < 0 || currentProfile >= kProfileCount) return false;
+  return (trevi_.CellValue(ProfileBase(currentProfile) + kOffLightModeB) & 0x03) == 0x03;
+}
+
+bool MainFrame::SetLightingMode(bool battle) {
+  if (currentProfile < 0 || currentProfile >= kProfileCount) return false;
+  if (battle == IsBattleMode()) return false;
+  const int base = ProfileBase(currentProfile);
+  for (const auto [offset, normal] : {std::pair{kOffLightModeA, 1}, std::pair{kOffLightModeB, 2}}) {
+    const int value = (trevi_.CellValue(base + offset) & ~0x03) | (battle ? 0x03 : normal);
+    trevi_.SetCell(base + offset, value);
+    trevi_.SetProfileByte(static_cast<uint8_t>(offset), static_cast<uint8_t>(value));
+    clock_.SleepMs(kInlineWriteMs);
+  }
+  trevi_.SendControl(kCtlLed, kLedSteady, kLedRestore);
+  changesPending = true;
+  PostOsd(kOsdLightingMode, battle ? 1 : 0);
+  return true;
 }
 
 bool MainFrame::SetProfileName(int profile, std::u16string_view name) {
@@ -599,6 +630,7 @@ bool MainFrame::ResetProfile(int profile, bool write, std::optional<std::u16stri
 // ---------------------------------------------------------------- device changes
 
 void MainFrame::DropConnection() {
+  pendingSwitch_ = -1;
   busy = false;
   changesPending = false;
   KillTransferTimers();

@@ -172,8 +172,18 @@ class MainFrame {
   void ShowActiveProfile();
   int ShowProfile(int profile, bool force);
   bool ActivateProfile(int profile);
-  // The profile button 1130 + p: asks first when changes are pending.
+  // The profile button 1130 + p: asks first when changes are pending. When
+  // the save continues on timer 2305, the switch follows when it ends.
   void OnProfileButton(int profile);
+  // Lighting-mode buttons 1119 (normal) and 1120 (battle): battle when bits
+  // 0..1 of cell B + 0x0F of the current profile are both set.
+  bool IsBattleMode() const;
+  // Stores the mode into offsets 0x0B and 0x0F of the current profile and
+  // sends each at once as a live byte, then restores the LED; changes
+  // pending. False (and nothing sent) when the mode is already shown or
+  // there is no current profile. The dialog shows message 1 before choosing
+  // battle and redraws the buttons.
+  bool SetLightingMode(bool battle);
   void SaveProfile();
   bool SaveProfileStepwise();
   bool SetProfileName(int profile, std::u16string_view name);
@@ -245,6 +255,7 @@ class MainFrame {
   CMacroSlots slots_;
   CProfileFiles files_;
   int pointedOut_ = -1;
+  int pendingSwitch_ = -1;
   WindowValue macroAreaAnswer_ = 0;
   int macroAreaPhase_ = 0;
 

@@ -597,6 +597,54 @@ TEST_F(MainFrameTest, FallbackSaveStoppedByAFailedWriteStillCommits) {
   EXPECT_TRUE(view.controlsEnabled);
 }
 
+TEST_F(MainFrameTest, SwitchingDuringATimedSaveWaitsForItsEnd) {
+  MainFrame& f = Connected(kKindFallback);
+  view.nameEdit = u"Profile#1";
+  const int base = ProfileBase(0);
+  for (int group = 0; group < 25; ++group) f.Trevi().SetCell(base + 4 * group, 0x44);
+  f.changesPending = true;
+  f.OnProfileButton(2);
+  EXPECT_TRUE(f.busy);
+  EXPECT_EQ(f.currentProfile, 0);
+  RunTimers();
+  EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 4 * 20)], 0x44);
+  EXPECT_EQ(f.currentProfile, 2);
+  EXPECT_EQ(view.shownProfile, 2);
+  EXPECT_EQ(Mouse().Running().profile, 2);
+  EXPECT_FALSE(f.busy);
+  for (int i = 0; i < kProfileBlockSize; ++i) {
+    ASSERT_EQ(f.Trevi().CellValue(ProfileBase(2) + i), Mouse().Peek(uint16_t(ProfileBase(2) + i))) << i;
+  }
+  EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(MainFrameTest, LightingModeSendsTheLiveBytes) {
+  MainFrame& f = Connected();
+  const int base = ProfileBase(0);
+  f.Trevi().StoreRead(base + kOffLightModeA, 0xA1);
+  f.Trevi().StoreRead(base + kOffLightModeB, 0x52);
+  ASSERT_FALSE(f.IsBattleMode());
+  EXPECT_FALSE(f.SetLightingMode(false));
+  Mouse().ClearTrace();
+  EXPECT_TRUE(f.SetLightingMode(true));
+  std::vector<std::vector<uint8_t>> sent;
+  for (const VirtualTransfer& t : Mouse().Trace()) {
+    if (t.direction == VirtualTransfer::Direction::Set) sent.push_back(t.bytes);
+  }
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x00, 0xC4, 0x0F, 0x00, 0x0B, 0xA3, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x00, 0xC4, 0x0F, 0x00, 0x0F, 0x53, 0x00, 0x00, 0x00}));
+  EXPECT_TRUE(IsControl(Mouse().Trace()[2], 0x03, 0x03, 0x03));
+  EXPECT_TRUE(f.IsBattleMode());
+  EXPECT_TRUE(f.changesPending);
+  EXPECT_TRUE(f.Trevi().Cell(base + kOffLightModeA).dirty);
+  EXPECT_EQ(poster.Osd(kOsdLightingMode), std::vector<intptr_t>{1});
+  EXPECT_TRUE(f.SetLightingMode(false));
+  EXPECT_EQ(f.Trevi().CellValue(base + kOffLightModeA), 0xA1);
+  EXPECT_EQ(f.Trevi().CellValue(base + kOffLightModeB), 0x52);
+  EXPECT_EQ(poster.Osd(kOsdLightingMode), (std::vector<intptr_t>{1, 0}));
+}
+
 TEST_F(MainFrameTest, SetProfileNameLimits) {
   MainFrame& f = Connected();
   EXPECT_FALSE(f.SetProfileName(0, u""));
