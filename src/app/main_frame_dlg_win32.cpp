@@ -14,6 +14,8 @@
 #include "platform/window_win32.h"
 #include "resources/art/art_layout.h"
 #include "settings/language_win32.h"
+#include "settings/links.h"
+#include "settings/links_win32.h"
 #include "app/app_messages_win32.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
@@ -114,7 +116,7 @@ constexpr int kPage1Controls[] = {999, 1005};
 
 // Buttons that open dialogs this program does not have yet: they stay off.
 bool OpensMissingDialog(int id) {
-  return id == 1009 || id == 1011 || id == 1012 || id == 1010 || id == 1817 || (id >= 1047 && id <= 1055);
+  return id == 1009 || id == 1011 || id == 1012 || (id >= 1047 && id <= 1055);
 }
 
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
@@ -402,7 +404,7 @@ void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool l
   settingName_ = false;
   if (!name.empty()) frame_.ProfileFiles().List().Select(name);
   SyncFileList();
-  if (auto& link = strips_[1817]) link->SetFrameBitmap(linkEnabled ? IDB_SWITCH_ON : IDB_SWITCH_OFF), link->Redraw();
+  if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(linkEnabled)), link->Redraw();
   RedrawButtonNames(profile);
   RedrawLightingButtons();
   UpdateEnables();
@@ -472,9 +474,25 @@ int CMainFrameDlg::RunDeviceSelection(const std::vector<std::u16string>& lines) 
 }
 
 int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
+  // The message dialog runs as the button dialog does: code 4 published and
+  // the configuration page's controls off while it is open.
+  const bool onPage3 = page_ == kViewConfig;
+  const bool wasBusy = frame_.busy;
+  const bool wereEnabled = controlsEnabled_;
+  frame_.busy = true;
+  if (onPage3) {
+    EnableControls(false);
+    frame_.Store().WriteNumber(kCurrentDialog, kDialogButtonAssign);
+  }
   const std::wstring caption = AppMessageCaption();
   const std::wstring text = AppMessageText(messageNumber);
-  return MessageBoxW(Handle(), text.c_str(), caption.c_str(), style | MB_TOPMOST);
+  const int answer = MessageBoxW(Handle(), text.c_str(), caption.c_str(), style | MB_TOPMOST);
+  frame_.busy = wasBusy;
+  if (onPage3) {
+    EnableControls(wereEnabled);
+    frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
+  }
+  return answer;
 }
 
 bool CMainFrameDlg::AskQuestion(int messageNumber) {
@@ -485,7 +503,9 @@ void CMainFrameDlg::CancelDialogs(bool) {
   // None of the settings dialogs exists in this window yet.
 }
 
-void CMainFrameDlg::LaunchProgram(int) {}
+void CMainFrameDlg::LaunchProgram(int launchRow) {
+  LaunchProgramForIndex(frame_.Store(), static_cast<uintptr_t>(launchRow));
+}
 
 std::u16string CMainFrameDlg::NameEditText() const {
   wchar_t text[64] = {};
@@ -558,6 +578,14 @@ void CMainFrameDlg::OnLightingMode(bool battle) {
   trevi.SendControl(0x03, 0x03, 0x03);
   frame_.changesPending = true;
   PostOsdNotify(frame_.Store(), 10, battle ? 1 : 0);
+}
+
+void CMainFrameDlg::OnLinkProgram() {
+  const int p = frame_.currentProfile;
+  if (p < 0 || p >= kProfileCount) return;
+  std::u16string path;
+  if (!ChooseProgram(Handle(), u"", &path)) return;
+  if (StoreLinkedProgram(frame_.Store(), p, path)) frame_.changesPending = true;
 }
 
 void CMainFrameDlg::OnFileCommand(int id) {
@@ -653,6 +681,12 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       break;
     case 1115: case 1116: case 1117: case 1118: case 1787:
       OnFileCommand(id);
+      break;
+    case 1010: OnLinkProgram(); break;
+    case 1817:
+      frame_.linkEnabled = !frame_.linkEnabled;
+      if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled)), link->Redraw();
+      frame_.changesPending = true;
       break;
     case kCmdShow: frame_.OnShow(); break;
     default: return false;

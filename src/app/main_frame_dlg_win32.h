@@ -96,6 +96,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnWebPage();
   void OnHelp();
   void OnFileCommand(int id);
+  void OnLinkProgram();
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
   int RunQuestion(int messageNumber, UINT style);
