@@ -708,10 +708,13 @@ void MainFrame::OnDeviceArrival() {
     Sync();
     UpdateBatteryIndicator(true);
     if (busy) {
-      // A stepwise load on the old link is abandoned; connect afresh later.
+      // A stepwise load on the old link is abandoned, its macro-name read
+      // included; connect afresh later.
       busy = false;
       view_.KillTimer(kTimerLoadStep);
+      view_.KillTimer(kTimerMacroNames);
       view_.ShowBusy(false);
+      view_.EnableControls(true);
       view_.StartTimer(kTimerRetry, kRetryPeriodMs);
     }
   }

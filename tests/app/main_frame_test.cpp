@@ -794,6 +794,47 @@ TEST_F(MainFrameTest, LosingOnlyThePrimaryLinkSwitchesToTheFallbackWithoutReload
   EXPECT_EQ(f.Trevi().deviceKind(), kKindPrimary);
 }
 
+TEST_F(MainFrameTest, PrimaryArrivalDuringAStepwiseLoadAbandonsItAndReconnectsLater) {
+  hid.AddMouse(MouseConfig(0x2601));
+  hid.AddMouse(MouseConfig(kKindFallback));
+  hid.Unplug(0);
+  MainFrame& f = Make();
+  f.Connect();
+  ASSERT_TRUE(f.fallbackConnection);
+  RunTimers(40);  // through the profile reads into the macro-name read
+  ASSERT_TRUE(f.busy);
+  hid.Replug(0);
+  f.OnDeviceArrival();
+  EXPECT_FALSE(f.fallbackConnection);
+  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(view.busyShown);
+  EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
+  f.OnTimer(kTimerRetry);
+  EXPECT_TRUE(f.ready);
+  EXPECT_FALSE(f.fallbackConnection);
+  EXPECT_EQ(f.Trevi().devicePath(), hid.CommandPath(0));
+  EXPECT_EQ(f.currentView, kViewConfig);
+}
+
+TEST_F(MainFrameTest, ShowDuringARestartShowsTheWaitPage) {
+  MainFrame& f = Connected();
+  hid.Unplug(0);
+  f.OnDeviceArrival();  // not a primary arrival while connected: ignored
+  EXPECT_TRUE(f.connected);
+  f.connected = false;
+  f.OnDeviceArrival();  // the table is empty now: drop, hide, retry
+  EXPECT_TRUE(f.restartPending);
+  EXPECT_FALSE(view.visible);
+  f.OnShow();
+  EXPECT_EQ(f.currentView, kViewWait);
+  EXPECT_TRUE(view.visible);
+  hid.Replug(0);
+  f.OnTimer(kTimerRetry);
+  EXPECT_TRUE(f.connected);
+  EXPECT_EQ(f.currentView, kViewConfig);
+}
+
 // ---------------------------------------------------------------- notifications
 
 TEST_F(MainFrameTest, NotificationsAreIgnoredUntilTheFirstLoad) {
