@@ -340,6 +340,10 @@ void CMainFrameDlg::ShowPage(int page) {
   PlaceControls(page);
   ShowControls(page, true);
   UpdateEnables();
+  // A reconnection brings the configuration page back into view, unless the
+  // user put the window away or it waits for "Show".
+  if (page == kViewConfig && !keepHidden_ && !userHidden_ && !::IsWindowVisible(hwnd))
+    ShowWindow(hwnd, SW_SHOWNA);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -355,6 +359,7 @@ void CMainFrameDlg::HideWindow() { ShowWindow(Handle(), SW_HIDE); }
 
 void CMainFrameDlg::ShowWindowInFront() {
   keepHidden_ = false;
+  userHidden_ = false;
   constexpr UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW;
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
   SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
@@ -437,14 +442,8 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
   }
 }
 
-bool CMainFrameDlg::CurrentModeIsBattle() const {
-  const int p = frame_.currentProfile;
-  if (p < 0 || p >= kProfileCount) return false;
-  return (const_cast<MainFrame&>(frame_).Trevi().CellValue(ProfileBase(p) + 0x0F) & 0x03) == 0x03;
-}
-
 void CMainFrameDlg::RedrawLightingButtons() {
-  const bool battle = CurrentModeIsBattle();
+  const bool battle = frame_.IsBattleMode();
   if (auto& b = strips_[1119]) b->SetFrameBitmap(battle ? IDB_MODE_NORMAL : IDB_MODE_NORMAL_SEL), b->Redraw();
   if (auto& b = strips_[1120]) b->SetFrameBitmap(battle ? IDB_MODE_BATTLE_SEL : IDB_MODE_BATTLE), b->Redraw();
 }
@@ -530,6 +529,7 @@ void CMainFrameDlg::Hide(bool saveFirst) {
   if (!frame_.connected) {
     ShowMessage(kMsgNoDevice);
   } else if (!frame_.busy) {
+    userHidden_ = true;
     HideWindow();
   } else if (!frame_.fallbackConnection) {
     ShowMessage(kMsgPleaseWait);
@@ -561,23 +561,11 @@ void CMainFrameDlg::OnHelp() {
 }
 
 void CMainFrameDlg::OnLightingMode(bool battle) {
-  const int p = frame_.currentProfile;
-  if (p < 0 || p >= kProfileCount || !frame_.connected) return;
-  if (battle == CurrentModeIsBattle()) return;
+  if (!frame_.connected || battle == frame_.IsBattleMode()) return;
+  if (frame_.currentProfile < 0 || frame_.currentProfile >= kProfileCount) return;
   if (battle) RunQuestion(kMsgBattleMode, MB_OK | MB_ICONINFORMATION);
-  CIcTrevi& trevi = frame_.Trevi();
-  for (int offset : {0x0B, 0x0F}) {
-    const int address = ProfileBase(p) + offset;
-    const int bits = battle ? 3 : (offset == 0x0B ? 1 : 2);
-    const int value = (trevi.CellValue(address) & ~0x03) | bits;
-    trevi.SetCell(address, value);
-    trevi.SetProfileByte(static_cast<uint8_t>(offset), static_cast<uint8_t>(value));
-    Sleep(10);
-  }
+  frame_.SetLightingMode(battle);
   RedrawLightingButtons();
-  trevi.SendControl(0x03, 0x03, 0x03);
-  frame_.changesPending = true;
-  PostOsdNotify(frame_.Store(), 10, battle ? 1 : 0);
 }
 
 void CMainFrameDlg::OnLinkProgram() {
@@ -644,7 +632,10 @@ void CMainFrameDlg::OnFileCommand(int id) {
 
 bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
   switch (id) {
-    case 1005: HideWindow(); break;
+    case 1005:
+      userHidden_ = true;
+      HideWindow();
+      break;
     case 1020:
     case kCmdExit: frame_.Exit(); break;
     case 1001:

@@ -100,7 +100,6 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
   int RunQuestion(int messageNumber, UINT style);
-  bool CurrentModeIsBattle() const;
 
   MainFrame frame_;
   // Skinned controls, by control id.
@@ -118,6 +117,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   HANDLE mutex_ = nullptr;
   bool mutexExisted_ = false;
   bool keepHidden_ = false;
+  bool userHidden_ = false;  // put away with a hide command until "Show"
   bool controlsEnabled_ = true;
   bool settingName_ = false;
   int page_ = kViewNone;

@@ -1,0 +1,148 @@
+// End to end: Pelmo.exe under Wine on the virtual mouse, driven from outside
+// through its window and checked through the virtual mouse's control channel
+// (memory, transfer trace, unplugging) and the profile files.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/pelmo_process_win32.h"
+#include "sim/control_channel.h"
+#include "sim/control_channel_win32.h"
+
+namespace {
+
+using pelmo::CVirtualMouseControl;
+using pelmo_test::ItemText;
+using pelmo_test::OnConfigurationPage;
+using pelmo_test::Pelmo;
+using pelmo_test::WaitFor;
+using pelmo_test::WindowSize;
+
+constexpr int kProfile0 = 0x100;  // B(0)
+
+std::filesystem::path DataFolder() {
+  wchar_t documents[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+  return std::filesystem::path(documents) / L"Wireless Korvo";
+}
+
+// The live-byte command reports of the trace: (offset, value) in order.
+std::vector<std::pair<int, int>> LiveBytes(const std::vector<pelmo::VirtualTransfer>& trace) {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& t : trace) {
+    if (t.direction != pelmo::VirtualTransfer::Direction::Set || t.iface != pelmo::VirtualInterface::Command)
+      continue;
+    const auto& b = t.bytes;
+    for (size_t i = 0; i + 4 < b.size(); ++i) {
+      if (b[i] == 0xC4 && b[i + 1] == 0x0F && b[i + 2] == 0x00) {
+        out.emplace_back(b[i + 3], b[i + 4]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+class PelmoEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+    SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", nullptr);
+  }
+  // Starts Pelmo hidden (no HID traffic yet) and connects to its mouse.
+  void StartHidden() {
+    pelmo_.emplace(L"-AUTOMATION");
+    ASSERT_TRUE(pelmo_->Started());
+    ASSERT_TRUE(WaitFor([&] { return (window_ = pelmo_->Window()) != nullptr; }));
+    control_.emplace(pelmo::ConnectVirtualMouseControl(pelmo::VirtualMouseControlPipeName(pelmo_->Id()), 10000));
+    ASSERT_TRUE(control_->MouseCount().has_value()) << control_->lastError();
+  }
+  void ShowAndWaitForPage3() {
+    PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0);
+    ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+  }
+
+  std::optional<Pelmo> pelmo_;
+  std::optional<CVirtualMouseControl> control_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(PelmoEndToEnd, AutomationWaitsForShowThenShowsTheProfileCell0x19Names) {
+  StartHidden();
+  Sleep(1500);
+  EXPECT_EQ(control_->TraceCount(0).value_or(99), 0u) << "HID traffic before Show";
+  EXPECT_FALSE(IsWindowVisible(window_));
+  ASSERT_TRUE(control_->Poke(0, 0x0019, {0x52}));  // five profiles, profile 2 active
+  ShowAndWaitForPage3();
+  EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Profile#3"; }, 5000)) << ItemText(window_, 1098).c_str();
+  EXPECT_GT(control_->TraceCount(0).value_or(0), 0u);
+}
+
+TEST_F(PelmoEndToEnd, UnplugShowsThePlugInPageAndReplugReconnects) {
+  StartHidden();
+  ShowAndWaitForPage3();
+  ASSERT_TRUE(control_->Unplug(0));
+  EXPECT_TRUE(WaitFor([&] {
+    const SIZE size = WindowSize(window_);
+    return IsWindowVisible(window_) && size.cx == 440 && IsWindowVisible(GetDlgItem(window_, 1020));
+  }, 10000)) << "no plug-in page after unplugging";
+  ASSERT_TRUE(control_->Replug(0));
+  const DWORD replugged = GetTickCount();
+  EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "no reconnection";
+  EXPECT_LT(GetTickCount() - replugged, 12000u);
+}
+
+TEST_F(PelmoEndToEnd, LightingModeButtonsSendTheLiveBytes) {
+  StartHidden();
+  // Battle mode with the example's bytes.
+  ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x0B, {0x07}));
+  ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x0F, {0x0B}));
+  ShowAndWaitForPage3();
+  ASSERT_TRUE(control_->ClearTrace(0));
+  // Battle is already shown: nothing is sent.
+  PostMessageW(window_, WM_COMMAND, 1120, 0);
+  Sleep(1000);
+  EXPECT_TRUE(LiveBytes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{})).empty());
+  // Normal: offset 0x0B takes 1 and 0x0F takes 2 in bits 0..1.
+  PostMessageW(window_, WM_COMMAND, 1119, 0);
+  std::vector<std::pair<int, int>> live;
+  EXPECT_TRUE(WaitFor([&] {
+    live = LiveBytes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{}));
+    return live.size() >= 2;
+  }, 5000));
+  const std::vector<std::pair<int, int>> expected{{0x0B, 0x05}, {0x0F, 0x0A}};
+  EXPECT_EQ(live, expected);
+  // The change waits for Apply, which is now available.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
+}
+
+TEST_F(PelmoEndToEnd, RenameAndApplyWritesTheNameIntoTheMouseAndRenamesTheFile) {
+  const std::filesystem::path folder = DataFolder();
+  std::error_code ignored;
+  std::filesystem::remove(folder / L"Sniper.PF", ignored);
+  StartHidden();
+  ShowAndWaitForPage3();
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder / L"Profile#1.PF"); }, 5000));
+  const int commitsBefore = control_->Commits(0).value_or(-1);
+  SendMessageW(GetDlgItem(window_, 1098), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Sniper"));
+  // Enter released in the name edit saves, as Apply does.
+  PostMessageW(window_, WM_KEYUP, 0, 0);
+  std::vector<uint8_t> expected{12};
+  for (char c : std::string("Sniper")) expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
+  EXPECT_TRUE(WaitFor([&] {
+    return control_->PeekCommitted(0, kProfile0 + 0x51, 13).value_or(std::vector<uint8_t>{}) == expected;
+  }, 10000)) << "the name did not reach the mouse's committed memory";
+  EXPECT_GT(control_->Commits(0).value_or(-1), commitsBefore);
+  EXPECT_TRUE(std::filesystem::exists(folder / L"Sniper.PF"));
+  EXPECT_FALSE(std::filesystem::exists(folder / L"Profile#1.PF"));
+  std::filesystem::remove(folder / L"Sniper.PF", ignored);
+}
+
+}  // namespace
