@@ -50,6 +50,47 @@ std::vector<std::pair<int, int>> LiveBytes(const std::vector<pelmo::VirtualTrans
   return out;
 }
 
+// The LED modes of the control reports (0x03, 0x03, mode) in order.
+std::vector<int> LedModes(const std::vector<pelmo::VirtualTransfer>& trace) {
+  std::vector<int> out;
+  for (const auto& t : trace) {
+    if (t.direction != pelmo::VirtualTransfer::Direction::Set || t.iface != pelmo::VirtualInterface::Command)
+      continue;
+    const auto& b = t.bytes;
+    for (size_t i = 0; i + 3 < b.size(); ++i) {
+      if (b[i] == 0xC4 && b[i + 1] == 0x03 && b[i + 2] == 0x03) {
+        out.push_back(b[i + 3]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// The window of a process with the given title (the selection dialog).
+HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+  } search{pid, title, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t text[64] = {};
+        GetWindowTextW(w, text, 64);
+        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class PelmoEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,6 +184,48 @@ TEST_F(PelmoEndToEnd, RenameAndApplyWritesTheNameIntoTheMouseAndRenamesTheFile) 
   EXPECT_TRUE(std::filesystem::exists(folder / L"Sniper.PF"));
   EXPECT_FALSE(std::filesystem::exists(folder / L"Profile#1.PF"));
   std::filesystem::remove(folder / L"Sniper.PF", ignored);
+}
+
+TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", L"2");
+  StartHidden();
+  ASSERT_EQ(control_->MouseCount().value_or(0), 2);
+  PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (dialog = FindProcessWindow(pelmo_->Id(), L"Zentra Wireless Korvo")) != nullptr; }))
+      << "no selection dialog";
+  HWND combo = GetDlgItem(dialog, 1000);
+  ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+  wchar_t line[128] = {};
+  SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(line));
+  EXPECT_EQ(std::wstring(line), L"2601: Wireless Korvo Gaming Mouse");
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+
+  // The first mouse blinks: mode 0 once, then 2 every 300 ms.
+  EXPECT_TRUE(WaitFor([&] {
+    const auto modes = LedModes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{}));
+    return modes.size() >= 3 && modes[0] == 0x00 && modes[1] == 0x02 && modes[2] == 0x02;
+  }, 5000));
+  EXPECT_TRUE(LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{})).empty());
+
+  // The second line: the first mouse is restored (3), the second blinks.
+  ASSERT_TRUE(control_->ClearTrace(0));
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  EXPECT_TRUE(WaitFor([&] {
+    const auto modes = LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{}));
+    return modes.size() >= 2 && modes[0] == 0x00 && modes[1] == 0x02;
+  }, 5000));
+  const auto first = LedModes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{}));
+  EXPECT_EQ(first, std::vector<int>{0x03});
+
+  // OK restores the second mouse and connects to it.
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+  const auto second = LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{}));
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(std::find(second.begin(), second.end(), 0x03), second.end());
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", nullptr);
 }
 
 }  // namespace
