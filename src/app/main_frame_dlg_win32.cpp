@@ -175,6 +175,32 @@ INT_PTR CALLBACK SelectionProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM
 
 }  // namespace
 
+void SetDeviceDescription() {
+  // Needs write access to the machine part of the registry; without it (or
+  // without the key) there is nothing to do.
+  constexpr wchar_t kEnumKey[] = L"SYSTEM\\CurrentControlSet\\Enum\\HID\\Vid_264A&Pid_1001&MI_00";
+  constexpr wchar_t kDescription[] = L"Zentra Strand Wireless Mouse";
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnumKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  wchar_t name[256];
+  for (DWORD index = 0; RegEnumKeyW(key, index, name, static_cast<DWORD>(std::size(name))) == ERROR_SUCCESS; ++index) {
+    HKEY instance = nullptr;
+    if (RegOpenKeyExW(key, name, 0, KEY_ALL_ACCESS, &instance) != ERROR_SUCCESS) continue;
+    wchar_t text[129] = {};  // 256 bytes and a terminator
+    DWORD bytes = 256;
+    DWORD type = 0;
+    const LONG read = RegQueryValueExW(instance, L"DeviceDesc", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
+    if (read != ERROR_SUCCESS || std::wstring(text) != kDescription) {
+      // Written with its terminating zero, so that every reader of the value
+      // finds where the text ends.
+      RegSetValueExW(instance, L"DeviceDesc", 0, REG_SZ, reinterpret_cast<const BYTE*>(kDescription),
+                     static_cast<DWORD>(sizeof(kDescription)));
+    }
+    RegCloseKey(instance);
+  }
+  RegCloseKey(key);
+}
+
 MainFrameDeps CMainFrameDlg::MakeDeps() {
   MainFrameDeps deps;
   deps.dataFolder = DataFolder();
@@ -225,6 +251,7 @@ bool CMainFrameDlg::OnInit() {
   if (keepHidden_) ParkWindow();
   frame_.ProfileFiles().ScanProfileFiles();
   frame_.OnInitDialog();
+  if (frame_.connected) SetDeviceDescription();
   UpdateEnables();
   return false;
 }
@@ -679,7 +706,12 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled)), link->Redraw();
       frame_.changesPending = true;
       break;
-    case kCmdShow: frame_.OnShow(); break;
+    case kCmdShow: {
+      const bool firstShow = frame_.startHidden;
+      frame_.OnShow();
+      if (firstShow && frame_.connected) SetDeviceDescription();
+      break;
+    }
     default: return false;
   }
   UpdateEnables();

@@ -32,6 +32,10 @@ inline constexpr int kCmdExit = 57665;
 // The maker's online user-profile login page (button 1007).
 inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";
 
+// Gives the mouse's HID instances in the machine's device registry the
+// product's description; skipped quietly without the rights to do so.
+void SetDeviceDescription();
+
 class CMainFrameDlg : public Dialog, public MainFrameView {
  public:
   static constexpr int kTemplateId = 741;
