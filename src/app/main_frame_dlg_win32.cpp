@@ -310,11 +310,15 @@ void CMainFrameDlg::SetUpControls() {
     const bool keepSize = strips_.count(p.id) || (p.id >= 1047 && p.id <= 1055) || (p.id >= 1740 && p.id <= 1745);
     Move(Item(p.id), p.rect, keepSize);
   }
-  // The combo's edit part keeps the picture's height; its list drops below.
-  // Its own arrow lies under the skinned arrow 1786, which opens the list.
-  SetWindowPos(Item(1814), nullptr, 0, 0, mw::kFileCombo.w + mw::kFileDrop.w, mw::kFileCombo.h + 160,
-               SWP_NOMOVE | SWP_NOZORDER);
-  SendDlgItemMessageW(hwnd, 1814, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), mw::kFileCombo.h - 6);
+  // The profile file list sits in its well: the combo box is laid 2 pixels
+  // out on each side and cut to the well, so neither its sunken frame nor its
+  // own arrow shows (the skinned arrow 1786 opens the list).
+  const art::PixelRect well = mw::kFileCombo;
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+  SetWindowPos(Item(1814), nullptr, well.x - 2, well.y - 2, well.w + 4 + arrow, well.h + 4 + 160,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendDlgItemMessageW(hwnd, 1814, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
+  SetWindowRgn(Item(1814), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
 }
 
 // ---- pages ----
