@@ -91,6 +91,30 @@ HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
   return search.found;
 }
 
+// A visible message box of the process: a dialog other than the main window.
+HWND FindMessageBox(DWORD pid, HWND mainWindow) {
+  struct Search {
+    DWORD pid;
+    HWND main;
+    HWND found;
+  } search{pid, mainWindow, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (owner == s->pid && w != s->main && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 class PelmoEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,6 +208,41 @@ TEST_F(PelmoEndToEnd, RenameAndApplyWritesTheNameIntoTheMouseAndRenamesTheFile) 
   EXPECT_TRUE(std::filesystem::exists(folder / L"Sniper.PF"));
   EXPECT_FALSE(std::filesystem::exists(folder / L"Profile#1.PF"));
   std::filesystem::remove(folder / L"Sniper.PF", ignored);
+}
+
+TEST_F(PelmoEndToEnd, SwitchingProfileWithPendingChangesAsksFirst) {
+  StartHidden();
+  ShowAndWaitForPage3();
+  // A lighting-mode switch leaves the profile changed.
+  PostMessageW(window_, WM_COMMAND, 1120, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);  // the battle-mode information
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 5000));
+  const int commits = control_->Commits(0).value_or(-1);
+
+  // The negative answer keeps profile 1 and its changes.
+  PostMessageW(window_, WM_COMMAND, 1131, 0);
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
+      << "no question before switching";
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
+  Sleep(500);
+  EXPECT_EQ(ItemText(window_, 1098), L"Profile#1");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, 1013)));
+  EXPECT_EQ(control_->RunningProfile(0).value_or(-1), 0);
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
+
+  // The positive answer saves profile 1, then switches to profile 2.
+  PostMessageW(window_, WM_COMMAND, 1131, 0);
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Profile#2"; }, 10000)) << ItemText(window_, 1098).c_str();
+  EXPECT_GT(control_->Commits(0).value_or(-1), commits);
+  EXPECT_EQ(control_->PeekCommitted(0, kProfile0 + 0x0F, 1).value_or(std::vector<uint8_t>{0}).at(0) & 0x03, 0x03)
+      << "profile 1's battle mode was not saved";
+  EXPECT_TRUE(WaitFor([&] { return control_->RunningProfile(0).value_or(-1) == 1; }, 5000));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, 1013)));
 }
 
 TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
