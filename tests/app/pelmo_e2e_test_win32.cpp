@@ -245,6 +245,34 @@ TEST_F(PelmoEndToEnd, SwitchingProfileWithPendingChangesAsksFirst) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, 1013)));
 }
 
+TEST_F(PelmoEndToEnd, ResetAsksThenWritesTheDefaultsIntoTheMouse) {
+  StartHidden();
+  const auto defaults = control_->PeekCommitted(0, kProfile0, 0x51);
+  ASSERT_TRUE(defaults.has_value());
+  // The running profile differs from the defaults in three settings cells.
+  ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x00, {static_cast<uint8_t>(defaults->at(0x00) ^ 0x01)}));
+  ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x0B, {static_cast<uint8_t>(defaults->at(0x0B) | 0x03)}));
+  ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x0F, {static_cast<uint8_t>(defaults->at(0x0F) | 0x03)}));
+  ShowAndWaitForPage3();
+  const int commits = control_->Commits(0).value_or(-1);
+
+  PostMessageW(window_, WM_COMMAND, 1006, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
+  Sleep(500);
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commits) << "reset without the positive answer";
+
+  PostMessageW(window_, WM_COMMAND, 1006, 0);
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return control_->Commits(0).value_or(-1) > commits; }, 10000));
+  EXPECT_EQ(control_->Peek(0, kProfile0, 0x51), defaults) << "the settings cells are not the defaults";
+  EXPECT_EQ(control_->PeekCommitted(0, kProfile0, 0x51), defaults);
+  EXPECT_EQ(ItemText(window_, 1098), L"Profile#1");
+}
+
 TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", L"2");
   StartHidden();
