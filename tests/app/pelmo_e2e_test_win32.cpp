@@ -273,6 +273,31 @@ TEST_F(PelmoEndToEnd, ResetAsksThenWritesTheDefaultsIntoTheMouse) {
   EXPECT_EQ(ItemText(window_, 1098), L"Profile#1");
 }
 
+TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
+  const std::filesystem::path file = DataFolder() / L"NewPF.PF";
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  StartHidden();
+  ShowAndWaitForPage3();
+  PostMessageW(window_, WM_COMMAND, 1115, 0);
+  ASSERT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"NewPF"; }, 5000)) << ItemText(window_, 1098).c_str();
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, 1013)));
+  EXPECT_FALSE(std::filesystem::exists(file)) << "written before Apply";
+
+  PostMessageW(window_, WM_COMMAND, 1013, 0);
+  std::vector<uint8_t> expected{10};
+  for (char c : std::string("NewPF")) expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
+  EXPECT_TRUE(WaitFor([&] {
+    return control_->PeekCommitted(0, kProfile0 + 0x51, 11).value_or(std::vector<uint8_t>{}) == expected;
+  }, 10000));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) == FALSE; }, 3000));
+
+  PostMessageW(window_, WM_COMMAND, 1116, 0);
+  EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(file); }, 5000)) << "1116 kept the file";
+  std::filesystem::remove(file, ignored);
+}
+
 TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", L"2");
   StartHidden();
