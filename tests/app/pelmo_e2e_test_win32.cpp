@@ -298,6 +298,29 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
   std::filesystem::remove(file, ignored);
 }
 
+TEST_F(PelmoEndToEnd, RealClickOnProfileButtonTwoSwitchesTheMouse) {
+  StartHidden();
+  ShowAndWaitForPage3();
+  RECT button{};
+  GetWindowRect(GetDlgItem(window_, 1131), &button);
+  const int x = (button.left + button.right) / 2;
+  const int y = (button.top + button.bottom) / 2;
+  SetForegroundWindow(window_);
+  SetCursorPos(x, y);
+  Sleep(200);
+  INPUT clicks[2]{};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(1, &clicks[0], sizeof(INPUT)), 1u);
+  Sleep(100);
+  ASSERT_EQ(SendInput(1, &clicks[1], sizeof(INPUT)), 1u);
+  EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Profile#2"; }, 10000)) << ItemText(window_, 1098).c_str();
+  EXPECT_TRUE(WaitFor([&] { return control_->RunningProfile(0).value_or(-1) == 1; }, 5000));
+  // The active profile is stored in cell 0x19 of the mouse.
+  EXPECT_EQ(control_->Peek(0, 0x0019, 1).value_or(std::vector<uint8_t>{0}).at(0) & 0x0F, 1);
+}
+
 TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", L"2");
   StartHidden();
