@@ -565,7 +565,7 @@ bool MainFrame::SetLightingMode(bool battle) {
   if (currentProfile < 0 || currentProfile >= kProfileCount) return false;
   if (battle == IsBattleMode()) return false;
   const int base = ProfileBase(currentProfile);
-  for (const auto [offset, normal] : {std::pair{kOffLightModeA, 1}, std::pair{kOffLightModeB, 2}}) {
+  for (const auto& [offset, normal] : {std::pair{kOffLightModeA, 1}, std::pair{kOffLightModeB, 2}}) {
     const int value = (trevi_.CellValue(base + offset) & ~0x03) | (battle ? 0x03 : normal);
     trevi_.SetCell(base + offset, value);
     trevi_.SetProfileByte(static_cast<uint8_t>(offset), static_cast<uint8_t>(value));

@@ -486,7 +486,9 @@ void CMainFrameDlg::ShowBattery(int picture, int level, uint32_t animatePeriodMs
     batteryPicture_ = picture;
   }
   if (frameOnly) {
-    battery_.SetStartFrame(level);
+    // The window is hidden: only the picture changes, so that the level is
+    // right when the window appears (the start frame alone is not drawn).
+    battery_.ShowStill(level, true);
   } else if (animatePeriodMs) {
     battery_.SetStartFrame(level);
     battery_.StartAnimation(animatePeriodMs, true);
