@@ -27,6 +27,7 @@ constexpr std::string_view kUsage =
     "Usage:\n"
     "  pelmo-cli macro show FILE.Mac    show a macro file: header fields and instructions\n"
     "  pelmo-cli profile show FILE.PF   show a profile file: every setting decoded\n"
+    "  pelmo-cli device show            find the mouse, check it and show its active profile\n"
     "  pelmo-cli --help                 show this text\n";
 
 // Instruction column width of the listing; longer texts push the delay right.
@@ -411,6 +412,7 @@ int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream
     out << kUsage;
     return kExitOk;
   }
+  if (args.size() == 2 && args[0] == u"device" && args[1] == u"show") return ShowDevice(out, err);
   if (args.size() == 3 && args[1] == u"show") {
     const fs::path path(args[2]);
     if (args[0] == u"macro") return ShowMacro(path, out, err);

@@ -4,6 +4,9 @@
 //   pelmo-cli macro show FILE.Mac     header fields and the instruction list
 //                                     as the macro editor shows it
 //   pelmo-cli profile show FILE.PF    every setting of the profile, decoded
+//   pelmo-cli device show             the mice found, the connection check and
+//                                     the active profile (PELMO_VIRTUAL_MOUSE
+//                                     selects the virtual mouse)
 //
 // Exit codes: 0 done; 1 the file could not be read or is not such a file; 2
 // the command line is not understood.
@@ -23,6 +26,10 @@ constexpr int kExitUsage = 2;
 // Runs the command given by `args` (without the program name). Reports go to
 // `out` as UTF-8 text with "\n" line ends, errors to `err`.
 int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err);
+
+// `device show`: finds the mice as the main window does, connects to the
+// first and reports it. kExitBadFile when no mouse answers.
+int ShowDevice(std::ostream& out, std::ostream& err);
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8(std::u16string_view text);
