@@ -35,6 +35,13 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i </dev/null >/dev/null 2>&1 || true
+    # Wine points the Documents folder at the Unix home; Pelmo keeps its
+    # profile and macro files there, so give the prefix a folder of its own
+    # and keep what the tests and the demo write inside the build folder.
+    local docs
+    for docs in "$WINEPREFIX"/drive_c/users/*/Documents; do
+      if [ -L "$docs" ]; then rm -f "$docs" && mkdir -p "$docs"; fi
+    done
   fi
   wineserver -p </dev/null >/dev/null 2>&1 || true
   # Start the prefix's services here, away from the caller's pipes: a test that
