@@ -67,9 +67,16 @@ start_display() {
 }
 stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
 
+# A compiler cache, when the machine has one, makes rebuilds after a branch
+# switch or in a second work tree take seconds instead of minutes.
+LAUNCHER_ARGS=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 # Optional arguments: the targets to build (default: everything).
 configure_and_build_windows() {
-  cmake -S "$PELMO_ROOT" -B "$WIN_BUILD" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$PELMO_ROOT" -B "$WIN_BUILD" -DCMAKE_BUILD_TYPE=Release "${LAUNCHER_ARGS[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$PELMO_ROOT/cmake/mingw-w64-posix.cmake" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$WIN_BUILD" -j "$JOBS" --target "$@"
@@ -79,7 +86,7 @@ configure_and_build_windows() {
 }
 
 configure_and_build_native() {
-  CC=clang CXX=clang++ cmake -S "$PELMO_ROOT" -B "$NATIVE_BUILD" -DCMAKE_BUILD_TYPE=Debug \
+  CC=clang CXX=clang++ cmake -S "$PELMO_ROOT" -B "$NATIVE_BUILD" -DCMAKE_BUILD_TYPE=Debug "${LAUNCHER_ARGS[@]}" \
     -DPELMO_SANITIZE=ON -DPELMO_FUZZ=ON >/dev/null
   cmake --build "$NATIVE_BUILD" -j "$JOBS"
 }
