@@ -1,0 +1,21 @@
+#pragma once
+// The application's questions and notices. Every window asks through this one
+// entry point, so all of them get the same skinned box and the same rules
+// (caption, on top, owner disabled while it runs).
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace pelmo {
+
+enum class MessageForm {
+  kInformation,  // one OK button
+  kQuestion,     // OK and Cancel; Cancel is the negative answer
+};
+
+// Shows text under the message caption of the current language. Returns true
+// when the user chose OK (for information, once the box is closed).
+bool ShowSkinnedMessage(HWND owner, MessageForm form, std::u16string_view text);
+
+}  // namespace pelmo
