@@ -73,8 +73,9 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 // Puts `bytes` into `path` so that the file either keeps what it held or holds
 // all of `bytes`: the complete image goes to a temporary file in the same
-// folder, which then replaces the file in one rename. The temporary file is
-// removed when anything fails.
+// folder, flushed to the disk, which then replaces the file in one rename. The
+// temporary file is removed when anything fails; after a save, temporary files
+// of the same kind (extension) that an earlier, killed save left are removed.
 WriteStatus ReplaceFile(FileAccess& files, const std::filesystem::path& path,
                  std::span<const uint8_t> bytes);
 

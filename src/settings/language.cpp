@@ -168,6 +168,7 @@ LanguageLoadResult ParseLanguageFile(std::span<const uint8_t> bytes, std::u16str
       if (!next()) return result;
       n = ParseDecimal(line);
     }
+    if (!IsSaneFontRecord(numbers[0], numbers[1], numbers[2])) return LanguageLoadResult::kBadFontRecord;
     staged->SetFont(f, face, numbers[0], numbers[1], numbers[2]);
   }
   if (!next()) return result;  // a number that nothing uses

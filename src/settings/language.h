@@ -64,7 +64,19 @@ enum class LanguageLoadResult {
   kMissingLine,     // a read brought no data: the file ends early
   kLineTooLong,     // no CR LF within the longest line allowed
   kWrongName,       // the closing line is not the file's own name
+  kBadFontRecord,   // a font height, width or weight no screen font can have
 };
+
+// What a font record may say. Heights and widths are character cells in
+// pixels at 96 dpi (negative: the character height without leading); the
+// fixed-size windows have room for nothing near these limits, so a larger
+// value is a typo (200 for 20) that would make the texts vanish.
+constexpr int32_t kLanguageFontMaxCell = 72;
+constexpr int32_t kLanguageFontMaxWeight = 1000;
+constexpr bool IsSaneFontRecord(int32_t height, int32_t width, int32_t weight) {
+  return height >= -kLanguageFontMaxCell && height <= kLanguageFontMaxCell && width >= 0 &&
+         width <= kLanguageFontMaxCell && weight >= 0 && weight <= kLanguageFontMaxWeight;
+}
 
 constexpr size_t kLanguageMaxLineUnits = 1023;
 // Far above the largest well-formed file (187 lines of at most 1023 units).

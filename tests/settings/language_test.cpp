@@ -231,6 +231,12 @@ TEST_F(LanguageFileTest, EveryRejectionRuleLeavesTheTablesAsTheyWere) {
       {"line of 1024 characters", withLine(40, std::u16string(1024, u'x')),
        LanguageLoadResult::kLineTooLong},
       {"larger than any language file", huge, LanguageLoadResult::kTooLarge},
+      // Font records: face, height, width, weight for each of the 7 fonts.
+      {"font height 200 (typo for 20)", withLine(5, u"200"), LanguageLoadResult::kBadFontRecord},
+      {"font height at the largest number", withLine(5, u"2147483647"), LanguageLoadResult::kBadFontRecord},
+      {"font height far below zero", withLine(5, u"-2147483648"), LanguageLoadResult::kBadFontRecord},
+      {"negative font width", withLine(26, u"-3"), LanguageLoadResult::kBadFontRecord},
+      {"font weight past the heaviest", withLine(27, u"1001"), LanguageLoadResult::kBadFontRecord},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
