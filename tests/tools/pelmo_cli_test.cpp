@@ -10,6 +10,10 @@
 #include <random>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
+
 namespace pelmo::cli {
 namespace {
 
@@ -92,6 +96,68 @@ TEST(PelmoCli, ProfileLongerThanTheFormatSaysSo) {
   std::error_code ec;
   fs::remove_all(folder, ec);
 }
+
+// A fresh folder that goes away with the test.
+class CliFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937_64 rng(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    folder_ = fs::temp_directory_path() / ("pelmo-cli-" + std::to_string(rng()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  fs::path folder_;
+};
+
+TEST_F(CliFolder, MacroLongerThanTheFormatSaysSo) {
+  const fs::path longer = folder_ / "Long.Mac";
+  fs::copy_file(fs::path(PELMO_CLI_FIXTURES) / "Fire.Mac", longer);
+  fs::resize_file(longer, 1024 * 1024);
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run({u"macro", u"show", longer.u16string()}, out, err), kExitOk);
+  EXPECT_NE(out.str().find("  size: 1048576 bytes (the bytes after 265 are ignored)\n"), std::string::npos);
+
+  // A file of the format's own size gets no such line.
+  std::ostringstream plain, err2;
+  EXPECT_EQ(cli::Run({u"macro", u"show", (fs::path(PELMO_CLI_FIXTURES) / "Fire.Mac").u16string()}, plain, err2),
+            kExitOk);
+  EXPECT_EQ(plain.str().find("  size:"), std::string::npos);
+}
+
+TEST_F(CliFolder, OnlyRegularFilesAreRead) {
+  std::vector<fs::path> notFiles = {folder_};
+#ifndef _WIN32
+  // Opening a FIFO without a writer blocks for ever.
+  const fs::path fifo = folder_ / "pipe.PF";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  notFiles.push_back(fifo);
+#endif
+  for (const fs::path& path : notFiles) {
+    for (const char16_t* kind : {u"macro", u"profile"}) {
+      SCOPED_TRACE(path.string());
+      std::ostringstream out, err;
+      EXPECT_EQ(cli::Run({kind, u"show", path.u16string()}, out, err), kExitBadFile);
+      EXPECT_NE(err.str().find(": not a regular file\n"), std::string::npos) << err.str();
+      EXPECT_TRUE(out.str().empty());
+    }
+  }
+}
+
+#ifndef _WIN32
+TEST_F(CliFolder, NativeFileNameThatIsNotUtf8) {
+  // Such names exist on Linux file systems; the bytes must reach the open.
+  const fs::path odd = folder_ / std::string("Feu\xE9.Mac");  // Latin-1 e-acute
+  fs::copy_file(fs::path(PELMO_CLI_FIXTURES) / "Fire.Mac", odd);
+  const std::vector<std::u16string> args = {u"macro", u"show", Utf16(odd.string())};
+  const std::vector<fs::path> native = {"macro", "show", odd};
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run(args, out, err, &native), kExitOk) << err.str();
+  EXPECT_NE(out.str().find("macro file: Feu\xEF\xBF\xBD.Mac\n"), std::string::npos) << out.str();
+}
+#endif
 
 }  // namespace
 }  // namespace pelmo::cli

@@ -68,8 +68,25 @@ std::string FileLabel(const fs::path& path) {
   try {
     return Utf8(path.filename().u16string());
   } catch (...) {
-    return path.filename().string();
+    // A native name that is not UTF-8: shown with U+FFFD for the bad bytes.
+    return Utf8(Utf16(path.filename().string()));
   }
+}
+
+// Only regular files are read: a FIFO or a device would block the read (or
+// never end), and a folder is not a file at all.
+bool RefuseIfNotARegularFile(const fs::path& path, std::ostream& err) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    err << "pelmo-cli: " << FileLabel(path) << ": cannot open the file\n";
+    return true;
+  }
+  if (!fs::is_regular_file(status)) {
+    err << "pelmo-cli: " << FileLabel(path) << ": not a regular file\n";
+    return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -139,6 +156,7 @@ void WriteInstructions(const MacroBlock& block, const std::string& indent, std::
 }
 
 int ShowMacro(const fs::path& path, std::ostream& out, std::ostream& err) {
+  if (RefuseIfNotARegularFile(path, err)) return kExitBadFile;
   FileAccess& files = DefaultFileAccess();
   const std::string label = FileLabel(path);
   std::vector<uint8_t> head;
@@ -173,6 +191,13 @@ int ShowMacro(const fs::path& path, std::ostream& out, std::ostream& err) {
   static constexpr std::array<const char*, 3> kDelayModes = {"automatic", "fixed", "none"};
 
   out << "macro file: " << label << "\n";
+  // The editor reads one image and nothing after it; say so rather than let
+  // a longer file look complete.
+  std::error_code sizeEc;
+  const uintmax_t fileSize = fs::file_size(path, sizeEc);
+  if (!sizeEc && fileSize > MacroFileImage::kSize) {
+    out << "  size: " << fileSize << " bytes (the bytes after " << MacroFileImage::kSize << " are ignored)\n";
+  }
   out << "  version: " << Hex(header.version) << "\n";
   out << "  block length: " << header.BlockLength() << "\n";
   out << "  record delay mode: " << int(header.recordDelayMode);
@@ -215,6 +240,7 @@ std::optional<uint8_t> UniformByte(const MacroBlock& block) {
 }
 
 int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
+  if (RefuseIfNotARegularFile(path, err)) return kExitBadFile;
   FileAccess& files = DefaultFileAccess();
   const std::string label = FileLabel(path);
   std::vector<uint8_t> bytes;
@@ -353,14 +379,15 @@ std::string Utf8(std::u16string_view text) { return pelmo::Utf8(text); }
 
 std::u16string Utf16(std::string_view text) { return pelmo::Utf16(text); }
 
-int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,
+        const std::vector<fs::path>* nativeArgs) {
   if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
     out << kUsage;
     return kExitOk;
   }
   if (args.size() == 2 && args[0] == u"device" && args[1] == u"show") return ShowDevice(out, err);
   if (args.size() == 3 && args[1] == u"show") {
-    const fs::path path(args[2]);
+    const fs::path path = nativeArgs && nativeArgs->size() == args.size() ? (*nativeArgs)[2] : fs::path(args[2]);
     if (args[0] == u"macro") return ShowMacro(path, out, err);
     if (args[0] == u"profile") return ShowProfile(path, out, err);
   }

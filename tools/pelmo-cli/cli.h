@@ -12,6 +12,7 @@
 // the command line is not understood.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,8 +25,11 @@ constexpr int kExitBadFile = 1;
 constexpr int kExitUsage = 2;
 
 // Runs the command given by `args` (without the program name). Reports go to
-// `out` as UTF-8 text with "\n" line ends, errors to `err`.
-int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err);
+// `out` as UTF-8 text with "\n" line ends, errors to `err`. `nativeArgs`, when
+// given, are the same arguments as the system passed them: a file name that is
+// not valid UTF-8 can only be opened from there.
+int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,
+        const std::vector<std::filesystem::path>* nativeArgs = nullptr);
 
 // `device show`: finds the mice as the main window does, connects to the
 // first and reports it. kExitBadFile when no mouse answers.

@@ -5,6 +5,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(pelmo::cli::Utf16(argv[i]));
-  return pelmo::cli::Run(args, std::cout, std::cerr);
+  std::vector<std::filesystem::path> native;
+  for (int i = 1; i < argc; ++i) {
+    args.push_back(pelmo::cli::Utf16(argv[i]));
+    native.emplace_back(argv[i]);
+  }
+  return pelmo::cli::Run(args, std::cout, std::cerr, &native);
 }
