@@ -23,7 +23,7 @@ run_one() {
   dir=$OUT/$name
   mkdir -p "$dir/corpus" "$dir/artifacts"
   # The seed folder is the last argument of the CTest command line.
-  seeds=$(cd "$NATIVE_BUILD" && ctest -N -V -R "^$name\$" | grep -oE "\.corpus' [^\"]+" | sed "s/^\.corpus' //" | tail -1)
+  seeds=$(cd "$NATIVE_BUILD" && ctest -N -V -R "^$name\$" | grep -oE "\.corpus' /[^\"]+" | sed "s/^\.corpus' //" | tail -1)
   ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" $seeds >"$dir/log" 2>&1 || true
   local start end execs rate findings
