@@ -26,7 +26,7 @@ bool CSettingsDialogWin32::SetUpWindow(const wchar_t* title) {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
   SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  return background_ != nullptr;
+  return static_cast<bool>(background_);
 }
 
 void CSettingsDialogWin32::SetUpButton(CHoverButtonEx& button, int id, int picture, const art::PixelRect& rect) {

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+// Before the skin headers: the memory map's Rgb type and the skin's Rgb()
+// share a name, and the type must be seen first.
+#include "device/memory_map.h"
 #include "dialogs/layout_win32.h"
 #include "platform/dialog_win32.h"
 #include "platform/gdi_win32.h"

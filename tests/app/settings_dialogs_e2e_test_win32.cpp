@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -168,7 +169,7 @@ class SettingsDialogs : public ::testing::Test {
     return dialog;
   }
   bool Closed(HWND dialog) {
-    return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
+    return WaitFor([&] { return !IsWindow(dialog); }, 10000);
   }
   std::vector<VirtualTransfer> Trace() { return control_->Trace(0).value_or(std::vector<VirtualTransfer>{}); }
   // The main window's Apply: the profile goes into the mouse and is committed.
@@ -209,7 +210,7 @@ TEST_F(SettingsDialogs, SensitivityTypedXValueReachesTheCommittedCellInTheAxisOr
   ClickControl(dialog, IDOK);
   ASSERT_TRUE(Closed(dialog));
   EXPECT_EQ(ReadStoreNumber(L"Configure Handle"), -1);
-  EXPECT_EQ(ReadStoreNumber(L"Current Dialog"), 0);
+  EXPECT_TRUE(WaitFor([&] { return ReadStoreNumber(L"Current Dialog") == 0; }, 3000));
   ApplyOnMainWindow();
   const std::vector<uint8_t> cells = Committed(B0, 11);
   ASSERT_EQ(cells.size(), 11u);
@@ -275,6 +276,10 @@ TEST_F(SettingsDialogs, SensitivityCancelSendsTheOpeningValuesOnlyAfterALiveChan
   EXPECT_EQ(live, (std::vector<std::pair<int, int>>{{0, 1}}));
   // Apply sends the dialog's values; Cancel sends those read at opening.
   ClickControl(dialog, 1729);
+  ASSERT_TRUE(WaitFor([&] {
+    const auto bytes = LiveBytes(Trace());
+    return std::find(bytes.begin(), bytes.end(), std::pair<int, int>{1, 0x2A}) != bytes.end();
+  }, 3000)) << "Apply sent no tuning byte";
   ASSERT_TRUE(control_->ClearTrace(0));
   ClickControl(dialog, IDCANCEL);
   ASSERT_TRUE(Closed(dialog));
@@ -396,7 +401,7 @@ TEST_F(SettingsDialogs, UnplugClosesTheOpenDialogWithItsCancelAndStoresNothing) 
   ASSERT_TRUE(control_->Unplug(0));
   EXPECT_TRUE(Closed(dialog)) << "the dialog stays after unplugging";
   EXPECT_EQ(ReadStoreNumber(L"Configure Handle"), -1);
-  EXPECT_EQ(ReadStoreNumber(L"Current Dialog"), 0);
+  EXPECT_TRUE(WaitFor([&] { return ReadStoreNumber(L"Current Dialog") == 0; }, 3000));
   ASSERT_TRUE(control_->Replug(0));
   EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000));
   EXPECT_EQ(Committed(B0, 0x80), before);
