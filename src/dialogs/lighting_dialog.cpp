@@ -140,7 +140,7 @@ bool LightingDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
   const int p = static_cast<int>(lParam & 0x0F);
   if (p > 9) return false;
   profile_ = p;
-  if (!deps_.trevi || !HasProfile()) return false;
+  if (!EnsureProfileInImage(deps_.trevi, profile_)) return false;
   ReadWorking();
   return true;
 }

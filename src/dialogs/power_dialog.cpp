@@ -96,7 +96,9 @@ bool PowerDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
   switch (code) {
     case kUiProfileSwitch: {
       const int p = static_cast<int>(lParam & 0x0F);
-      if (p <= 9) profile_ = p;
+      if (p > 9) return false;
+      profile_ = p;
+      EnsureProfileInImage(deps_.trevi, profile_);
       return false;
     }
     case kUiWirelessStatus:

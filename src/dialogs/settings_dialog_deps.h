@@ -30,4 +30,14 @@ inline constexpr uint32_t kLiveCommandPauseMs = 10;
 // bytes: bytes 1..4 = 0xC4, 0x03, 0x03, 0x03, one transfer and no answer.
 inline constexpr std::array<uint8_t, 8> kRestoreLedReport{kCmdControl, kCtlLed, kLedArgument, 0x03, 0, 0, 0, 0};
 
+// A dialog that follows a profile switch needs that profile's cells in the
+// image before it reads or stores them: otherwise it would show and store
+// bytes nobody read, and the main window's load of the profile, when the
+// dialog closes, would throw the user's change away. Reads the profile's
+// block when its cells are not there; false when they are still missing.
+inline bool EnsureProfileInImage(CIcTrevi* trevi, int profile) {
+  if (!trevi || profile < 0 || profile > 4) return false;
+  return trevi->IsProfileLoaded(profile) || trevi->ReadProfileBlock(profile);
+}
+
 }  // namespace pelmo

@@ -132,6 +132,35 @@ bool ScreenMatchesBitmap(HWND control, const std::filesystem::path& file) {
   return same;
 }
 
+// The thumb picture drawn with its left edge at x of the slider: every pixel
+// of the thumb that is not its transparent white is on the screen there.
+bool ThumbShownAt(HWND slider, int x, const std::filesystem::path& file) {
+  HBITMAP picture = static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (!picture) return false;
+  BITMAP info{};
+  GetObjectW(picture, sizeof info, &info);
+  RECT r{};
+  GetWindowRect(slider, &r);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, picture);
+  int compared = 0;
+  bool same = true;
+  for (int y = 0; y < info.bmHeight && same; ++y) {
+    for (int i = 0; i < info.bmWidth && same; ++i) {
+      const COLORREF want = GetPixel(memory, i, y);
+      if (want == RGB(255, 255, 255)) continue;
+      same = GetPixel(screen, r.left + x + i, r.top + y) == want;
+      ++compared;
+    }
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(picture);
+  return same && compared > 0;
+}
+
 std::filesystem::path Bitmaps() {
   const char* source = std::getenv("PELMO_SOURCE_DIR");
   return std::filesystem::path(source ? source : ".") / "src" / "resources" / "bitmaps";
@@ -333,6 +362,23 @@ TEST_F(SettingsDialogs, LightingPickNeedsAZoneAndCarriesTheFormulasColour) {
             (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x00, expected.red, expected.green, expected.blue}));
 }
 
+TEST_F(SettingsDialogs, AProfileTheDialogFollowsBecomesTheMainWindowsProfile) {
+  Show();
+  HWND dialog = Open(1012, L"Lighting");
+  ASSERT_TRUE(dialog);
+  // The hook library's profile switch reaches the dialog in front.
+  PostMessageW(dialog, kWmUiNotify, 0, 2);
+  ClickControl(dialog, 1736);
+  pelmo::test::Click(dialog, 328 + 255, 79 + 255);  // black
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, 1729)) != FALSE; }, 3000));
+  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(Closed(dialog));
+  EXPECT_TRUE(WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000));
+  ApplyOnMainWindow();
+  EXPECT_EQ(Committed(B0 + 2 * 0x80 + 12, 3), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_NE(Committed(B0 + 12, 3), (std::vector<uint8_t>{0, 0, 0}));
+}
+
 TEST_F(SettingsDialogs, LightingCancelRestoresOnlyTheChangedBytes) {
   Poke(B0 + 12, {0x10, 0x20, 0x30, 0x00, 0x40, 0x00, 0x60});
   Show();
@@ -369,8 +415,11 @@ TEST_F(SettingsDialogs, PowerSliderStepAndBatteryPictures) {
   EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_5.bmp"); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_2.bmp"); }, 3000));
 
-  // The stored delay code 7 puts the thumb on position 3; a click on it sets
-  // position 3 again, which is code 6: a change.
+  // The stored delay code 7 puts the thumb on position 3 (its centre at
+  // 7 + 3 / 9 x 246 of the 261-pixel channel, the thumb 15 wide); a click on
+  // it sets position 3 again, which is code 6: a change.
+  EXPECT_TRUE(ThumbShownAt(GetDlgItem(dialog, 1021), 89 - 7, Bitmaps() / "thumb_power.bmp"));
+  EXPECT_FALSE(ThumbShownAt(GetDlgItem(dialog, 1021), 116 - 7, Bitmaps() / "thumb_power.bmp"));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1729)));
   RECT slider{};
   GetWindowRect(GetDlgItem(dialog, 1021), &slider);

@@ -64,12 +64,13 @@ struct Rig {
   Rig() : mouse(hid.AddMouse()), clock(*mouse), trevi(hid, clock) {
     trevi.SetDeviceKind(kKindPrimary);
     trevi.OpenDevice(hid.CommandPath(0));
+    trevi.FindBlockInterface(0x264A, 0x1002);
     store.WriteNumber(kOsdHandle, kOsdWindow);
   }
   // Puts the mouse's working memory of the global cells and the profiles
   // into the image as read (valid, clean); the trace starts empty.
-  void Load() {
-    for (int a = 0; a < kMacroAreaBase; ++a) trevi.StoreRead(a, mouse->Peek(static_cast<uint16_t>(a)));
+  void Load(int end = kMacroAreaBase) {
+    for (int a = 0; a < end; ++a) trevi.StoreRead(a, mouse->Peek(static_cast<uint16_t>(a)));
     mouse->ClearTrace();
     clock.sleeps.clear();
   }
@@ -521,6 +522,29 @@ TEST(LightingNotify, AProfileChangeMakesOKStoreIntoTheNewProfile) {
   EXPECT_EQ(rig.trevi.Cell(B0 + 0x80 * 2 + 12).value, 254);
   EXPECT_TRUE(rig.trevi.Cell(B0 + 0x80 * 2 + 12).dirty);
   EXPECT_FALSE(rig.trevi.Cell(B0 + 12).dirty);
+}
+
+TEST(LightingNotify, AProfileNotYetInTheImageIsReadBeforeTheDialogShowsIt) {
+  Rig rig;
+  constexpr int B2 = B0 + 2 * 0x80;
+  rig.Poke(B2 + 16, 0x11);
+  rig.Poke(B2 + 17, 0x22);
+  rig.Poke(B2 + 18, 0x33);
+  rig.Load(B1);  // the global cells and profile 0 only
+  ASSERT_FALSE(rig.trevi.IsProfileLoaded(2));
+  Light core(0, rig.Deps());
+  core.Init();
+  EXPECT_TRUE(core.OnUiNotify(kUiProfileSwitch, 2));
+  EXPECT_TRUE(rig.trevi.IsProfileLoaded(2));
+  EXPECT_EQ(core.working(1), (Colour{0x11, 0x22, 0x33}));
+  core.SetHue(kRed);
+  core.SelectZone(0);
+  core.OnSquareClick(328 + 255, 79 + 255);
+  core.OK();
+  EXPECT_EQ(rig.trevi.Cell(B2 + 14).value, 0);  // blue of profile 2's zone 0 went to black
+  EXPECT_TRUE(rig.trevi.Cell(B2 + 14).dirty);
+  EXPECT_FALSE(rig.trevi.Cell(B2 + 16).dirty) << "the other zone keeps what the mouse holds";
+  EXPECT_EQ(rig.trevi.Cell(B2 + 16).value, 0x11);
 }
 
 // ---------------------------------------------------------------- power
