@@ -23,6 +23,7 @@ namespace {
 
 using pelmo::CVirtualMouseControl;
 using pelmo::VirtualTransfer;
+using pelmo_test::FindProcessWindow;
 using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 using pelmo_test::WaitFor;
@@ -64,30 +65,6 @@ int32_t ReadStoreNumber(const wchar_t* name) {
   DWORD value = 0, size = sizeof value;
   if (RegGetValueW(HKEY_CURRENT_USER, kStoreKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != 0) return -2;
   return static_cast<int32_t>(value);
-}
-
-// A visible window of the process with this title.
-HWND FindDialog(DWORD pid, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* title;
-    HWND found;
-  } search{pid, title, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t text[64] = {};
-        GetWindowTextW(w, text, 64);
-        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 // The centre of a control in its dialog's client coordinates.
@@ -180,7 +157,7 @@ class SettingsDialogs : public ::testing::Test {
   void TearDown() override {
     // A dialog left open would keep the modal loop: close it first.
     for (const wchar_t* title : {L"Sensitivity", L"Lighting", L"Power"})
-      if (HWND d = FindDialog(pelmo_->Id(), title)) PostMessageW(d, WM_CLOSE, 0, 0);
+      if (HWND d = FindProcessWindow(pelmo_->Id(), title)) PostMessageW(d, WM_CLOSE, 0, 0);
   }
   void Poke(int address, std::vector<uint8_t> bytes) { ASSERT_TRUE(control_->Poke(0, address, bytes)); }
   void Show() {
@@ -193,7 +170,7 @@ class SettingsDialogs : public ::testing::Test {
     HWND dialog = nullptr;
     for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
       ClickControl(window_, id);
-      WaitFor([&] { return (dialog = FindDialog(pelmo_->Id(), title)) != nullptr; }, 3000);
+      WaitFor([&] { return (dialog = FindProcessWindow(pelmo_->Id(), title)) != nullptr; }, 3000);
     }
     return dialog;
   }
