@@ -25,6 +25,8 @@
 
 namespace pelmo {
 
+class CSettingsDialogWin32;
+
 // Command ids the main window answers besides its controls.
 inline constexpr int kCmdShow = 32774;
 inline constexpr int kCmdExit = 57665;
@@ -76,6 +78,12 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void LaunchProgram(int launchRow) override;
   std::u16string NameEditText() const override;
 
+  // The sensitivity (1009), lighting (1012) and power (1746) dialogs, run
+  // modally with the current profile (settings_dialogs_host_win32.cpp).
+  void OpenSensitivityDialog();
+  void OpenLightingDialog();
+  void OpenPowerDialog();
+
  protected:
   INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   bool OnInit() override;
@@ -104,6 +112,8 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
   int RunQuestion(int messageNumber, UINT style);
+  int RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode);
+  void CancelSettingsDialogs(bool postClose);
 
   MainFrame frame_;
   // Skinned controls, by control id.
@@ -128,6 +138,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int highlighted_ = -1;
   int batteryPicture_ = 0;
   std::u16string quickGuide_;
+  CSettingsDialogWin32* openSettingsDialog_ = nullptr;
 };
 
 }  // namespace pelmo

@@ -76,6 +76,31 @@ class Pelmo {
   PROCESS_INFORMATION info_{};
 };
 
+// A visible top-level window of a process with the given title (the
+// selection dialog, the settings dialogs).
+inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+  } search{pid, title, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t text[64] = {};
+        GetWindowTextW(w, text, 64);
+        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, int ms = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

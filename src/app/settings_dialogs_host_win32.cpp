@@ -1,0 +1,116 @@
+// The main window's side of the sensitivity, lighting and power dialogs:
+// opening each with the current profile and the device object, the
+// `Current Dialog` protocol around the modal run, the profile a dialog
+// followed while it ran, each dialog's completion after OK, and closing the
+// open one with its cancel action when the connection goes.
+#include <algorithm>
+
+#include "app/main_frame_dlg_win32.h"
+#include "device/memory_map.h"
+#include "dialogs/lighting_dialog_win32.h"
+#include "dialogs/power_dialog_win32.h"
+#include "dialogs/sensitivity_dialog_win32.h"
+#include "settings/notify_win32.h"
+#include "settings/registry_names.h"
+
+namespace pelmo {
+namespace {
+
+// A dialog given to the settings dialogs while the mouse is connected.
+SettingsDialogDeps DepsOf(MainFrame& frame) {
+  SettingsDialogDeps deps;
+  deps.trevi = frame.connected ? &frame.Trevi() : nullptr;
+  deps.store = &frame.Store();
+  deps.clock = &DefaultClock();
+  deps.poster = &PlatformPoster();
+  return deps;
+}
+
+bool AnyDirty(const CIcTrevi& trevi, int first, int last) {
+  for (int a = first; a <= last; ++a)
+    if (trevi.Cell(a).dirty) return true;
+  return false;
+}
+
+}  // namespace
+
+int CMainFrameDlg::RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode) {
+  frame_.busy = true;
+  if (page_ == kViewConfig) {
+    EnableControls(false);
+    frame_.Store().WriteNumber(kCurrentDialog, dialogCode);
+  }
+  openSettingsDialog_ = &dialog;
+  const INT_PTR result = dialog.RunModal(Handle());
+  openSettingsDialog_ = nullptr;
+  frame_.busy = false;
+  if (page_ == kViewConfig) {
+    EnableControls(true);
+    frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
+  }
+  return static_cast<int>(result);
+}
+
+// Called through CancelDialogs: by DropConnection (the dialog's Cancel runs
+// at once, inside the dialog's own modal loop) and by Exit (WM_CLOSE posted,
+// which the dialog turns into its Cancel).
+void CMainFrameDlg::CancelSettingsDialogs(bool postClose) {
+  CSettingsDialogWin32* dialog = openSettingsDialog_;
+  if (!dialog || !dialog->Handle()) return;
+  if (postClose) {
+    PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+  } else {
+    dialog->CancelByOwner();
+  }
+}
+
+namespace {
+
+// The profile a dialog followed while it ran (a WM_UI_NOTIFY profile switch)
+// becomes the main window's current profile.
+void TakeDialogProfile(MainFrame& frame, int profile) {
+  if (!frame.connected || profile < 0 || profile > 14 || profile == frame.currentProfile) return;
+  CIcTrevi& trevi = frame.Trevi();
+  trevi.SetCell(kCellActiveProfile, (trevi.CellValue(kCellActiveProfile) & 0xF0) | (profile & 0x0F));
+  frame.ShowProfile(profile, false);
+}
+
+}  // namespace
+
+void CMainFrameDlg::OpenSensitivityDialog() {
+  if (!frame_.connected || page_ != kViewConfig) return;
+  CSkinCfgDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store());
+  const int result = RunSettingsDialog(dialog, kDialogSensitivity);
+  TakeDialogProfile(frame_, dialog.Core().profile());
+  if (result != IDOK || !frame_.connected) return;
+  const int b = ProfileBase(frame_.currentProfile);
+  if (AnyDirty(frame_.Trevi(), b + kOffReportInterval, b + kOffSensitivity + 2 * kMaxSensitivityLevels - 1))
+    frame_.changesPending = true;
+}
+
+void CMainFrameDlg::OpenLightingDialog() {
+  if (!frame_.connected || page_ != kViewConfig) return;
+  CSkinLedDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store());
+  const int result = RunSettingsDialog(dialog, kDialogLighting);
+  TakeDialogProfile(frame_, dialog.Core().profile());
+  if (result != IDOK || !frame_.connected) return;
+  RedrawLightingButtons();
+  const int b = ProfileBase(frame_.currentProfile);
+  if (AnyDirty(frame_.Trevi(), b + kOffColour0, b + kOffColour0 + 2) ||
+      AnyDirty(frame_.Trevi(), b + kOffColour1, b + kOffColour1 + 2))
+    frame_.changesPending = true;
+}
+
+void CMainFrameDlg::OpenPowerDialog() {
+  // Not while the configuration controls are off (a transfer or another
+  // dialog runs).
+  if (!frame_.connected || page_ != kViewConfig || !controlsEnabled_ || frame_.busy) return;
+  CSkinPwrDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store(), frame_.charging, frame_.batteryValue);
+  const int result = RunSettingsDialog(dialog, kDialogPower);
+  TakeDialogProfile(frame_, dialog.Core().profile());
+  if (result != IDOK || !frame_.connected) return;
+  if (dialog.Core().changed()) frame_.changesPending = true;
+  frame_.UpdateBatteryIndicator(IsWindowVisible());
+}
+
+}  // namespace pelmo
