@@ -782,6 +782,9 @@ int MainFrame::OnUiNotify(uint32_t code, intptr_t lParam) {
         // one. During a transfer nothing changes; the sender repeats.
         if (busy || !ActivateProfile(profile)) return 1;
         ShowProfile(profile, false);
+        // Shown anew: the display program says so (a stepwise load that
+        // ShowProfile started posts at its end).
+        if (!busy) PostOsd(kOsdProfile, currentProfile);
       }
       return 1;
     }

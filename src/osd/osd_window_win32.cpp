@@ -82,6 +82,10 @@ SIZE COsdNoticeWindow::Measure() {
 void COsdNoticeWindow::Show(const Notice& notice) {
   if (!hwnd_) return;
   notice_ = notice;
+  // The caption carries the text too, for screen readers and tools.
+  std::wstring caption = Wide(notice.title);
+  if (!notice.detail.empty()) caption += L" \u2014 " + Wide(notice.detail);
+  SetWindowTextW(hwnd_, caption.c_str());
   const SIZE size = Measure();
   RECT work{};
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
@@ -156,6 +160,8 @@ LRESULT CALLBACK COsdNoticeWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam,
   if (msg == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    // The messages of the creation itself already need the handle.
+    reinterpret_cast<COsdNoticeWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
   }
   auto* self = reinterpret_cast<COsdNoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);

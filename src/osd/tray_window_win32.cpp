@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/app_commands.h"
@@ -44,9 +45,9 @@ bool CHookLibrary::Load(const std::wstring& path) {
   // at start-up) and, with the altered search path, beside the library.
   module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module_) return false;
-  install_ = reinterpret_cast<InstallFn>(GetProcAddress(module_, "Install"));
-  uninstall_ = reinterpret_cast<UninstallFn>(GetProcAddress(module_, "Uninstall"));
-  setProfile_ = reinterpret_cast<SetProfileFn>(GetProcAddress(module_, "SetProfileID"));
+  install_ = reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Install")));
+  uninstall_ = reinterpret_cast<UninstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Uninstall")));
+  setProfile_ = reinterpret_cast<SetProfileFn>(reinterpret_cast<void*>(GetProcAddress(module_, "SetProfileID")));
   if (!install_ || !uninstall_) {
     FreeLibrary(module_);
     module_ = nullptr;

@@ -853,8 +853,12 @@ TEST_F(MainFrameTest, EveryNotificationCode) {
   EXPECT_EQ(f.currentProfile, 0);
   EXPECT_EQ(Mouse().Running().profile, 0);
   f.busy = false;
+  const size_t osdBefore = poster.Osd(kOsdProfile).size();
   EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
   EXPECT_EQ(f.currentProfile, 3);
+  // The display program hears of the profile shown anew.
+  ASSERT_EQ(poster.Osd(kOsdProfile).size(), osdBefore + 1);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 3);
   EXPECT_EQ(f.Trevi().CellValue(kCellActiveProfile), 0x53);
   EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x53);
   EXPECT_EQ(Mouse().Running().profile, 3);
