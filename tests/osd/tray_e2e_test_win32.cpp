@@ -144,8 +144,8 @@ TEST_F(TrayTest, ForegroundGameSwitchesTheMouseThroughTheHiddenMainWindow) {
   const std::filesystem::path gameFolder = TestFolder() / "game";
   std::filesystem::create_directories(gameFolder);
   const std::filesystem::path gameExe = gameFolder / "game.exe";
-  std::filesystem::copy_file(std::filesystem::path(HelperPath()), gameExe,
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(gameExe);
+  std::filesystem::copy_file(std::filesystem::path(HelperPath()), gameExe);
   Process other(HelperPath(), L"");
   Process game(gameExe.wstring(), L"");
   HWND otherWindow = nullptr, gameWindow = nullptr;
@@ -408,7 +408,7 @@ TEST_F(TrayTest, APlantedHookLibraryIsNeverLoaded) {
   const std::filesystem::path app = root / "app", current = root / "current", onPath = root / "onpath";
   for (const auto& d : {app, current, onPath}) std::filesystem::create_directories(d);
   const auto copy = [](const std::wstring& from, const std::filesystem::path& to) {
-    std::filesystem::copy_file(std::filesystem::path(from), to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(from), to);
   };
   copy(TrayPath(), app / "PelmoTray.exe");
   copy(PlantedPath(), current / "PelmoHook.dll");
