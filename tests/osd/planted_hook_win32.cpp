@@ -4,8 +4,8 @@
 #include <windows.h>
 
 extern "C" {
-__declspec(dllexport) int WINAPI Install(HWND) { return 1; }
-__declspec(dllexport) void WINAPI Uninstall() {}
+__attribute__((dllexport)) int WINAPI Install(HWND) { return 1; }
+__attribute__((dllexport)) void WINAPI Uninstall() {}
 }
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {

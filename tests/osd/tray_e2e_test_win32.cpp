@@ -124,12 +124,39 @@ class TrayTest : public ::testing::Test {
   HWND TrayWindow() const { return FindProcessWindow(tray_->Id(), kTrayClass, false); }
   HWND Notice() const { return FindProcessWindow(tray_->Id(), kNoticeClass); }
 
-  // Opens the icon's menu as a right click on the icon does.
+  // Opens the icon's menu: a real right click on the icon where Wine shows
+  // its own notification area (icons from the left, in the order added);
+  // otherwise, or when that click reached no menu, the message the shell
+  // sends for such a click.
   HWND OpenMenu() {
-    PostMessageW(TrayWindow(), kTrayIconMessage, 1, WM_RBUTTONUP);
     HWND menu = nullptr;
-    WaitUntil([&] { return (menu = FindProcessWindow(tray_->Id(), L"#32768")) != nullptr; }, 5000);
+    auto menuOpen = [&] { return (menu = FindProcessWindow(tray_->Id(), L"#32768")) != nullptr; };
+    HWND area = FindWindowW(nullptr, L"Wine System Tray");
+    if (area && IsWindowVisible(area)) {
+      POINT icon{10, 10};  // the first icon, in the client area
+      ClientToScreen(area, &icon);
+      RightClick(icon);
+      if (WaitUntil(menuOpen, 2000)) return menu;
+      std::printf("the click on the notification area opened no menu; posting the icon's message\n");
+    }
+    PostMessageW(TrayWindow(), kTrayIconMessage, 1, WM_RBUTTONUP);
+    WaitUntil(menuOpen, 5000);
     return menu;
+  }
+  static void RightClick(POINT at) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in[3]{};
+    for (INPUT& i : in) i.type = INPUT_MOUSE;
+    in[0].mi.dx = static_cast<LONG>((at.x * 65536LL + w - 1) / w);
+    in[0].mi.dy = static_cast<LONG>((at.y * 65536LL + h - 1) / h);
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(100);
+    SendInput(1, &in[1], sizeof(INPUT));
+    Sleep(50);
+    SendInput(1, &in[2], sizeof(INPUT));
   }
 
   PelmoValues values_;
