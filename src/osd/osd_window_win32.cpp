@@ -64,8 +64,8 @@ bool COsdNoticeWindow::Create(HINSTANCE instance) {
   // no taskbar button, above every normal window.
   constexpr DWORD kExStyle =
       WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-  hwnd_ = CreateWindowExW(kExStyle, kClassName, L"Pelmo", WS_POPUP, 0, 0, kMinWidth, kHeightWithDetail, nullptr,
-                          nullptr, instance, this);
+  hwnd_ = CreateWindowExW(kExStyle, kClassName, L"Pelmo notice", WS_POPUP, 0, 0, kMinWidth, kHeightWithDetail,
+                          nullptr, nullptr, instance, this);
   if (!hwnd_) return false;
   SetLayeredWindowAttributes(hwnd_, 0, kNoticeOpacity, LWA_ALPHA);
   return true;

@@ -95,7 +95,7 @@ bool CTrayWindow::Create() {
   if (!RegisterClassExW(&cls)) return false;
   // A hidden top-level window (not message-only): the application and the
   // installer find it through `OSD Handle` and may test it with IsWindow.
-  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Pelmo", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Pelmo companion", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                           instance_, this);
   if (!hwnd_ || !notice_.Create(instance_)) return false;
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");

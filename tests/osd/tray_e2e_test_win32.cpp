@@ -315,7 +315,8 @@ TEST_F(TrayTest, EveryNotificationCodeShowsItsNoticeWithoutTakingTheFocus) {
     const DWORD shownAt = GetTickCount();
     EXPECT_EQ(WindowText(notice), c.caption);
     Sleep(150);  // drawn
-    const double drawn = SaveScreenshot(notice, TestFolder() / "shots" / (std::string(c.shot ? c.shot : "notice") + ".bmp"));
+    const std::string shot = std::string(c.shot ? c.shot : "notice") + ".bmp";
+    const double drawn = SaveScreenshot(notice, TestFolder() / "shots" / shot);
     EXPECT_GT(drawn, 0.02) << "nothing drawn";
     EXPECT_EQ(GetForegroundWindow(), before) << "the notice took the focus";
     // Above everything, no activation, clicks pass through to the window below.
