@@ -777,8 +777,14 @@ int MainFrame::OnUiNotify(uint32_t code, intptr_t lParam) {
       const int cell = trevi_.CellValue(kCellActiveProfile);
       // Only a profile the mouse has can become the active one.
       if (profile != currentProfile && profile < kProfileCount && profile < (cell >> 4)) {
-        trevi_.SetCell(kCellActiveProfile, (cell & 0xF0) | profile);
+        // The mouse switches too, as with a profile button: a cached write
+        // alone would show the new profile while the mouse stays on the old
+        // one. During a transfer nothing changes; the sender repeats.
+        if (busy || !ActivateProfile(profile)) return 1;
         ShowProfile(profile, false);
+        // Shown anew: the display program says so (a stepwise load that
+        // ShowProfile started posts at its end).
+        if (!busy) PostOsd(kOsdProfile, currentProfile);
       }
       return 1;
     }

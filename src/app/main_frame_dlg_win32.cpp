@@ -723,6 +723,14 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       if (firstShow && frame_.connected) SetDeviceDescription();
       break;
     }
+    case kCmdConnectHidden:
+      // The companion's hidden start: connect as "Show" would, stay hidden.
+      if (frame_.startHidden && !frame_.restartPending) {
+        frame_.startHidden = false;
+        frame_.Connect();
+        if (frame_.connected) SetDeviceDescription();
+      }
+      break;
     default: return false;
   }
   UpdateEnables();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_commands.h"
 #include "app/main_frame.h"
 #include "osd/osd_progress_win32.h"
 #include "platform/dialog_win32.h"
@@ -26,10 +27,6 @@
 namespace pelmo {
 
 class CSettingsDialogWin32;
-
-// Command ids the main window answers besides its controls.
-inline constexpr int kCmdShow = 32774;
-inline constexpr int kCmdExit = 57665;
 
 // The maker's online user-profile login page (button 1007).
 inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";

@@ -846,10 +846,22 @@ TEST_F(MainFrameTest, NotificationsAreIgnoredUntilTheFirstLoad) {
 
 TEST_F(MainFrameTest, EveryNotificationCode) {
   MainFrame& f = Connected();
-  // 0: switch the shown profile; the current one and unknown ones do nothing.
+  // 0: switch the shown profile and the mouse; the current one and unknown
+  // ones do nothing, and nothing switches during a transfer.
+  f.busy = true;
+  EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
+  EXPECT_EQ(f.currentProfile, 0);
+  EXPECT_EQ(Mouse().Running().profile, 0);
+  f.busy = false;
+  const size_t osdBefore = poster.Osd(kOsdProfile).size();
   EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
   EXPECT_EQ(f.currentProfile, 3);
+  // The display program hears of the profile shown anew.
+  ASSERT_EQ(poster.Osd(kOsdProfile).size(), osdBefore + 1);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 3);
   EXPECT_EQ(f.Trevi().CellValue(kCellActiveProfile), 0x53);
+  EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x53);
+  EXPECT_EQ(Mouse().Running().profile, 3);
   const int refreshes = view.refreshes;
   EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
   EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 9), 1);

@@ -1,0 +1,117 @@
+// From a foreground change to the mouse's profile switch, through the whole
+// chain: PelmoHook.dll's dispatch timer in PelmoTray.exe (first check 5 s
+// after Install, then every second), the companion's relay, Pelmo.exe's main
+// window (started hidden by the companion) and the virtual mouse. Two
+// programs linked to profiles 2 and 3 take turns in the foreground; each
+// switch is timed until the virtual mouse runs the linked profile.
+//
+//   pelmo_tray_bench [rounds]    (default 10; each round is two switches)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "osd/tray_harness_win32.h"
+#include "sim/control_channel.h"
+#include "sim/control_channel_win32.h"
+
+using namespace pelmo_tray_test;
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+  PelmoValues values;
+  values.NoLinks();
+  values.Number(L"Process Handle", -1);
+  values.Number(L"OSD Handle", -1);
+
+  const std::wstring helper = WinPath(PELMO_TEST_WINDOW_PATH);
+  const std::filesystem::path game = std::filesystem::current_path() / "bench-game.exe";
+  std::filesystem::remove(game);
+  std::filesystem::copy_file(std::filesystem::path(helper), game);
+  Process other(helper, L""), linked(game.wstring(), L"");
+  HWND otherWindow = nullptr, gameWindow = nullptr;
+  if (!WaitUntil([&] {
+        otherWindow = FindProcessWindow(other.Id(), L"PelmoTrayTestWindow");
+        gameWindow = FindProcessWindow(linked.Id(), L"PelmoTrayTestWindow");
+        return otherWindow && gameWindow;
+      }, 10000)) {
+    std::fprintf(stderr, "test windows did not open\n");
+    return 1;
+  }
+  values.Text(L"UI PF2 Link", other.ImagePath());
+  values.Number(L"Enable PF2 Link", 1);
+  values.Text(L"UI PF3 Link", linked.ImagePath());
+  values.Number(L"Enable PF3 Link", 1);
+  Foreground(otherWindow);
+
+  const std::wstring trayPath = WinPath(PELMO_TRAY_PATH);
+  Process tray(trayPath, L"/Logon", FolderOf(trayPath));
+  if (!WaitUntil([&] { return IsWindow(PelmoValues::Window(L"OSD Handle")) != FALSE; }, 10000)) {
+    std::fprintf(stderr, "the companion did not start\n");
+    return 1;
+  }
+  std::optional<pelmo::CVirtualMouseControl> control;
+  auto running = [&]() -> int {
+    if (!control) {
+      const DWORD pid = PelmoProcessId();
+      if (!pid) return -1;
+      control.emplace(pelmo::ConnectVirtualMouseControl(pelmo::VirtualMouseControlPipeName(pid), 10000));
+    }
+    return control->RunningProfile(0).value_or(-1);
+  };
+  // One switch: foreground change, then poll the mouse every 5 ms.
+  auto timeSwitch = [&](HWND window, int profile, int limitMs) -> double {
+    Foreground(window);
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const bool ok = WaitUntil([&] { return running() == profile; }, limitMs);
+    QueryPerformanceCounter(&now);
+    return ok ? 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart)
+              : -1.0;
+  };
+
+  std::printf("Foreground change to the mouse's profile switch (PelmoTray + Pelmo.exe hidden, virtual mouse)\n");
+  const double cold = timeSwitch(gameWindow, 2, 40000);
+  std::printf("  first switch, Pelmo.exe not running (5 s first check + hidden start + connect): %.0f ms\n", cold);
+  std::vector<double> samples;
+  // A switch found on a tick would otherwise place the next change just after
+  // a tick every time; a pause of a varying length spreads the changes over
+  // the period, as a user's are.
+  unsigned seed = 12345;
+  for (int i = 0; i < rounds; ++i) {
+    for (auto [window, profile] : {std::pair{otherWindow, 1}, std::pair{gameWindow, 2}}) {
+      seed = seed * 1103515245u + 12345u;
+      WaitUntil([] { return false; }, static_cast<int>((seed >> 8) % 1000));
+      const double ms = timeSwitch(window, profile, 5000);
+      if (ms < 0) {
+        std::fprintf(stderr, "switch to profile %d did not happen\n", profile + 1);
+        return 1;
+      }
+      samples.push_back(ms);
+    }
+  }
+  std::sort(samples.begin(), samples.end());
+  const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+  std::printf("  running: %zu switches, min %.0f ms, median %.0f ms, mean %.0f ms, max %.0f ms\n", samples.size(),
+              samples.front(), samples[samples.size() / 2], mean, samples.back());
+  std::printf("  (changes at random moments of the 1000 ms dispatch period: on average half a period of waiting)\n");
+
+  PostMessageW(PelmoValues::Window(L"OSD Handle"), WM_CLOSE, 0, 0);
+  tray.WaitExit(5000);
+  if (HWND main = PelmoValues::Window(L"Process Handle"); main && IsWindow(main)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+    PostMessageW(main, WM_COMMAND, 57665, 0);
+    if (process && WaitForSingleObject(process, 10000) == WAIT_TIMEOUT) TerminateProcess(process, 9);
+    if (process) CloseHandle(process);
+  }
+  return cold < 0 ? 1 : 0;
+}

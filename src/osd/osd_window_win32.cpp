@@ -1,0 +1,208 @@
+#include "osd/osd_window_win32.h"
+
+#include <algorithm>
+#include <string>
+
+namespace pelmo {
+namespace {
+
+// The application's palette: graphite plate, crimson accent, light texts.
+constexpr COLORREF kPlate = RGB(28, 29, 33);
+constexpr COLORREF kOutline = RGB(74, 79, 88);
+constexpr COLORREF kAccent = RGB(230, 0, 32);
+constexpr COLORREF kTitle = RGB(232, 234, 237);
+constexpr COLORREF kDetail = RGB(150, 156, 165);
+constexpr COLORREF kLabel = RGB(96, 101, 110);
+
+constexpr int kMinWidth = 260;
+constexpr int kMaxWidth = 520;
+constexpr int kHeightWithDetail = 78;
+constexpr int kHeightTitleOnly = 60;
+constexpr int kTextLeft = 24;
+constexpr int kTextRight = 20;
+constexpr int kAccentWidth = 5;
+constexpr int kCorner = 10;
+constexpr int kScreenMargin = 24;
+constexpr UINT_PTR kFadeTimerId = 1;
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+HFONT MakeFont(int height, int weight) {
+  return CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Arial");
+}
+
+int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
+  if (text.empty()) return 0;
+  SelectInto select(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+}  // namespace
+
+COsdNoticeWindow::~COsdNoticeWindow() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+bool COsdNoticeWindow::Create(HINSTANCE instance) {
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof(cls);
+  cls.lpfnWndProc = Procedure;
+  cls.hInstance = instance;
+  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  cls.lpszClassName = kClassName;
+  RegisterClassExW(&cls);  // a second registration fails harmlessly
+  labelFont_.Reset(MakeFont(11, FW_BOLD));
+  titleFont_.Reset(MakeFont(19, FW_BOLD));
+  detailFont_.Reset(MakeFont(14, FW_NORMAL));
+  // Layered and transparent: clicks reach the window below. No activation,
+  // no taskbar button, above every normal window.
+  constexpr DWORD kExStyle =
+      WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  hwnd_ = CreateWindowExW(kExStyle, kClassName, L"Pelmo notice", WS_POPUP, 0, 0, kMinWidth, kHeightWithDetail,
+                          nullptr, nullptr, instance, this);
+  if (!hwnd_) return false;
+  SetLayeredWindowAttributes(hwnd_, 0, kNoticeOpacity, LWA_ALPHA);
+  return true;
+}
+
+SIZE COsdNoticeWindow::Measure() {
+  WindowDC dc(hwnd_);
+  const int title = TextWidth(dc.Get(), titleFont_.Get(), Wide(notice_.title));
+  const int detail = TextWidth(dc.Get(), detailFont_.Get(), Wide(notice_.detail));
+  const int width = std::clamp(kTextLeft + std::max(title, detail) + kTextRight, kMinWidth, kMaxWidth);
+  return SIZE{width, notice_.detail.empty() ? kHeightTitleOnly : kHeightWithDetail};
+}
+
+void COsdNoticeWindow::Show(const Notice& notice) {
+  if (!hwnd_) return;
+  notice_ = notice;
+  // The caption carries the text too, for screen readers and tools.
+  std::wstring caption = Wide(notice.title);
+  if (!notice.detail.empty()) caption += L" \u2014 " + Wide(notice.detail);
+  SetWindowTextW(hwnd_, caption.c_str());
+  const SIZE size = Measure();
+  RECT work{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  const int x = work.right - kScreenMargin - size.cx;
+  const int y = work.bottom - kScreenMargin - size.cy;
+  SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, kCorner, kCorner), FALSE);
+  SetLayeredWindowAttributes(hwnd_, 0, kNoticeOpacity, LWA_ALPHA);
+  SetWindowPos(hwnd_, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  UpdateWindow(hwnd_);
+  shownAt_ = GetTickCount();
+  SetTimer(hwnd_, kFadeTimerId, kNoticeFadeStepMs, nullptr);
+}
+
+void COsdNoticeWindow::OnFadeTick() {
+  const unsigned char opacity = NoticeOpacityAt(GetTickCount() - shownAt_);
+  if (opacity == 0) {
+    KillTimer(hwnd_, kFadeTimerId);
+    ShowWindow(hwnd_, SW_HIDE);
+    return;
+  }
+  SetLayeredWindowAttributes(hwnd_, 0, opacity, LWA_ALPHA);
+}
+
+void COsdNoticeWindow::Paint(HDC dc, const RECT& client) {
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  MemoryDC memory(dc);
+  Bitmap canvas(CreateCompatibleBitmap(dc, width, height));
+  SelectInto selectCanvas(memory.Get(), canvas.Get());
+  HDC m = memory.Get();
+
+  Brush plate(CreateSolidBrush(kPlate));
+  FillRect(m, &client, plate.Get());
+  Brush accent(CreateSolidBrush(kAccent));
+  RECT bar{0, 0, kAccentWidth, height};
+  FillRect(m, &bar, accent.Get());
+  {
+    Pen outline(CreatePen(PS_SOLID, 1, kOutline));
+    SelectInto pen(m, outline.Get());
+    SelectInto brush(m, GetStockObject(NULL_BRUSH));
+    RoundRect(m, 0, 0, width, height, kCorner, kCorner);
+  }
+
+  SetBkMode(m, TRANSPARENT);
+  const bool withDetail = !notice_.detail.empty();
+  {
+    SelectInto font(m, labelFont_.Get());
+    SetTextColor(m, kLabel);
+    TextOutW(m, kTextLeft, 9, L"PELMO", 5);
+  }
+  {
+    SelectInto font(m, titleFont_.Get());
+    SetTextColor(m, kTitle);
+    const std::wstring title = Wide(notice_.title);
+    RECT r{kTextLeft, withDetail ? 24 : 26, width - kTextRight, withDetail ? 48 : 52};
+    DrawTextW(m, title.c_str(), static_cast<int>(title.size()), &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  }
+  if (withDetail) {
+    SelectInto font(m, detailFont_.Get());
+    SetTextColor(m, kDetail);
+    const std::wstring detail = Wide(notice_.detail);
+    RECT r{kTextLeft, 50, width - kTextRight, height - 6};
+    DrawTextW(m, detail.c_str(), static_cast<int>(detail.size()), &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  }
+  BitBlt(dc, 0, 0, width, height, m, 0, 0, SRCCOPY);
+}
+
+LRESULT CALLBACK COsdNoticeWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    // The messages of the creation itself already need the handle.
+    reinterpret_cast<COsdNoticeWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<COsdNoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  // No exception leaves a window procedure.
+  try {
+    return self->OnMessage(msg, wParam, lParam);
+  } catch (...) {
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT COsdNoticeWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_NCHITTEST:
+      return HTTRANSPARENT;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PaintDC dc(hwnd_);
+      RECT client{};
+      GetClientRect(hwnd_, &client);
+      Paint(dc.Get(), client);
+      return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kFadeTimerId) {
+        OnFadeTick();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace pelmo

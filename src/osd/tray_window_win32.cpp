@@ -1,0 +1,369 @@
+#include "osd/tray_window_win32.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/app_commands.h"
+#include "settings/language.h"
+#include "settings/language_win32.h"
+#include "settings/notify.h"
+#include "settings/notify_win32.h"
+#include "settings/registry_names.h"
+#include "settings/ui_texts.h"
+
+namespace pelmo {
+namespace {
+
+constexpr UINT_PTR kRelayTimerId = 1;  // the hook library's dispatch timer is 0x4102
+constexpr UINT kTrayIconId = 1;
+constexpr int kIconResource = 800;
+constexpr const wchar_t* kApplicationFile = L"Pelmo.exe";
+constexpr const wchar_t* kHookFile = L"PelmoHook.dll";
+
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::filesystem::path DataFolder() {
+  wchar_t documents[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents))) return {};
+  return std::filesystem::path(documents) / std::wstring(kDataFolderName.begin(), kDataFolderName.end());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- hook library
+
+CHookLibrary::~CHookLibrary() {
+  if (module_) FreeLibrary(module_);
+}
+
+bool CHookLibrary::Load(const std::wstring& path) {
+  // A full path: the loader takes exactly this file. Its own imports are
+  // system libraries, looked up in the system folder (SetDefaultDllDirectories
+  // at start-up) and, with the altered search path, beside the library.
+  module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!module_) return false;
+  install_ = reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Install")));
+  uninstall_ = reinterpret_cast<UninstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Uninstall")));
+  setProfile_ = reinterpret_cast<SetProfileFn>(reinterpret_cast<void*>(GetProcAddress(module_, "SetProfileID")));
+  if (!install_ || !uninstall_) {
+    FreeLibrary(module_);
+    module_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool CHookLibrary::Install(HWND target) const { return install_ && install_(target) != 0; }
+
+void CHookLibrary::Uninstall() const {
+  if (uninstall_) uninstall_();
+}
+
+void CHookLibrary::SetProfileID(unsigned profile) const {
+  if (setProfile_) setProfile_(profile);
+}
+
+// ---------------------------------------------------------------- window
+
+CTrayWindow::CTrayWindow(HINSTANCE instance, const TrayOptions& options)
+    : instance_(instance), options_(options) {
+  const std::u16string folder = ModuleFolder();
+  folder_ = Wide(folder);
+  // The language the application shows: its language file, when it loads.
+  if (store_.Open()) {
+    auto texts = std::make_unique<CUiTexts>();
+    const LanguageSetup setup = SetUpLanguage(*texts, SystemLanguageId(), MakeFileRoots(store_, folder));
+    language_ = NoticeLanguageFor(setup.languageFile, setup.languageLoaded);
+  }
+}
+
+CTrayWindow::~CTrayWindow() {
+  Shutdown();
+  if (application_) CloseHandle(application_);
+  if (icon_) DestroyIcon(icon_);
+}
+
+bool CTrayWindow::Create() {
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof(cls);
+  cls.lpfnWndProc = Procedure;
+  cls.hInstance = instance_;
+  cls.lpszClassName = kClassName;
+  if (!RegisterClassExW(&cls)) return false;
+  // A hidden top-level window (not message-only): the application and the
+  // installer find it through `OSD Handle` and may test it with IsWindow.
+  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Pelmo companion", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                          instance_, this);
+  if (!hwnd_ || !notice_.Create(instance_)) return false;
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+
+  PublishWindow(store_, kOsdHandle, hwnd_);
+  icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  AddIcon();
+  if (hook_.Load(folder_ + L"\\" + kHookFile)) SetSwitching(true);
+  if (!options_.logon) {
+    notice_.Show(Notice{std::u16string(TrayString(language_, TrayText::kRunning)),
+                        std::u16string(TrayString(language_, TrayText::kRunningDetail))});
+  }
+  return true;
+}
+
+int CTrayWindow::Run() {
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+void CTrayWindow::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (switching_) hook_.Uninstall();
+  switching_ = false;
+  RemoveIcon();
+  // -1 only over our own handle: a companion of another session of the same
+  // user may have published its window since.
+  if (hwnd_ && store_.ReadNumber(kOsdHandle) == WindowToValue(hwnd_)) UnpublishWindow(store_, kOsdHandle);
+}
+
+// ---------------------------------------------------------------- icon and menu
+
+bool CTrayWindow::AddIcon() {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = hwnd_;
+  data.uID = kTrayIconId;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kWmTrayIcon;
+  data.hIcon = icon_;
+  const std::u16string_view tip = TrayString(language_, TrayText::kIconTip);
+  const size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
+  std::copy_n(tip.begin(), n, data.szTip);
+  iconAdded_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  return iconAdded_;
+}
+
+void CTrayWindow::RemoveIcon() {
+  if (!iconAdded_) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = hwnd_;
+  data.uID = kTrayIconId;
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  iconAdded_ = false;
+}
+
+void CTrayWindow::ShowMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  AppendMenuW(menu, MF_STRING, kMenuOpen, Wide(TrayString(language_, TrayText::kMenuOpen)).c_str());
+  UINT switchFlags = MF_STRING | (switching_ ? MF_CHECKED : MF_UNCHECKED);
+  if (!hook_.Loaded()) switchFlags |= MF_GRAYED;
+  AppendMenuW(menu, switchFlags, kMenuSwitching, Wide(TrayString(language_, TrayText::kMenuSwitching)).c_str());
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kMenuQuit, Wide(TrayString(language_, TrayText::kMenuQuit)).c_str());
+  SetMenuDefaultItem(menu, kMenuOpen, FALSE);
+  POINT at{};
+  GetCursorPos(&at);
+  // The menu closes on a click elsewhere only when its owner is in front.
+  SetForegroundWindow(hwnd_);
+  const int command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
+                                     at.x, at.y, 0, hwnd_, nullptr);
+  PostMessageW(hwnd_, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (command != 0) PostMessageW(hwnd_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void CTrayWindow::SetSwitching(bool on) {
+  if (on == switching_ || !hook_.Loaded()) return;
+  if (on) {
+    switching_ = hook_.Install(hwnd_);
+  } else {
+    hook_.Uninstall();
+    switching_ = false;
+    relay_.Cancel();
+    KillTimer(hwnd_, kRelayTimerId);
+  }
+}
+
+// ---------------------------------------------------------------- the application
+
+HWND CTrayWindow::LiveMainWindow() {
+  const int32_t value = store_.ReadNumber(kProcessHandle);
+  if (!IsPublishedHandle(value)) return nullptr;
+  HWND window = ValueToWindow(value);
+  return IsWindow(window) ? window : nullptr;
+}
+
+bool CTrayWindow::ApplicationStarting() {
+  if (!application_) return false;
+  if (WaitForSingleObject(application_, 0) == WAIT_TIMEOUT) return true;
+  CloseHandle(application_);
+  application_ = nullptr;
+  return false;
+}
+
+bool CTrayWindow::StartApplication(bool hidden) {
+  const std::wstring path = folder_ + L"\\" + kApplicationFile;
+  std::wstring command = L"\"" + path + L"\"";
+  if (hidden) command += L" /Automation";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  // The application's path is given whole, so nothing is looked up; it runs
+  // in its own folder, where it finds its language and help files.
+  if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(), &startup,
+                      &info)) {
+    return false;
+  }
+  CloseHandle(info.hThread);
+  if (application_) CloseHandle(application_);
+  application_ = info.hProcess;
+  return true;
+}
+
+void CTrayWindow::OpenPelmo() {
+  if (HWND main = LiveMainWindow()) {
+    PostMessageW(main, WM_COMMAND, kCmdShow, 0);
+  } else if (!ApplicationStarting()) {
+    StartApplication(false);
+  }
+}
+
+void CTrayWindow::OnProfileDispatched(int profile) {
+  if (!switching_) return;
+  relay_.Dispatched(profile);
+  if (!relay_.Pending()) return;
+  SetTimer(hwnd_, kRelayTimerId, ProfileSwitchRelay::kRetryPeriodMs, nullptr);
+  StepRelay();
+}
+
+void CTrayWindow::StepRelay() {
+  HWND main = LiveMainWindow();
+  const int profile = relay_.PendingProfile();
+  switch (relay_.Step(main != nullptr, ApplicationStarting())) {
+    case ProfileSwitchRelay::Action::kPost:
+      // A window started hidden connects first (nothing once connected); the
+      // switch follows in the same queue.
+      PostMessageW(main, WM_COMMAND, kCmdConnectHidden, 0);
+      PostMessageW(main, WM_UI_NOTIFY, kUiProfileSwitch, profile);
+      break;
+    case ProfileSwitchRelay::Action::kStartApplication:
+      StartApplication(true);
+      break;
+    case ProfileSwitchRelay::Action::kNone:
+      break;
+  }
+  if (!relay_.Pending()) KillTimer(hwnd_, kRelayTimerId);
+}
+
+std::u16string CTrayWindow::ProfileName(int profile) {
+  if (profile < 0 || profile >= kProfileCount) return {};
+  const auto link = store_.ReadText(LinkPathName(profile), 520);
+  if (!link) return {};
+  return LinkedProfileName(DataFolder(), *link);
+}
+
+// ---------------------------------------------------------------- notices
+
+void CTrayWindow::OnOsdNotify(uint32_t code, uint32_t lParam) {
+  std::u16string name;
+  if (code == kOsdProfile && lParam < static_cast<uint32_t>(kProfileCount)) {
+    const int profile = static_cast<int>(lParam);
+    // The hook library learns the mouse's profile, so that coming back to a
+    // game after a switch by hand switches again.
+    if (hook_.Loaded()) hook_.SetProfileID(static_cast<unsigned>(profile));
+    if (relay_.ProfileShown(profile)) {
+      KillTimer(hwnd_, kRelayTimerId);
+    } else if (relay_.Pending()) {
+      StepRelay();  // the window has just finished a load: it listens now
+    }
+    name = ProfileName(profile);
+  }
+  if (const auto notice = ComposeNotice(code, lParam, language_, name)) notice_.Show(*notice);
+}
+
+// ---------------------------------------------------------------- messages
+
+LRESULT CALLBACK CTrayWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    reinterpret_cast<CTrayWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<CTrayWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  // No exception leaves a window procedure.
+  try {
+    return self->OnMessage(msg, wParam, lParam);
+  } catch (...) {
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Both notification messages may come from any process: their arguments
+  // are checked where they are used, and a code not listed is ignored.
+  if (msg == WM_OSD_NOTIFY) {
+    OnOsdNotify(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+    return 0;
+  }
+  if (msg == WM_UI_NOTIFY) {
+    if (wParam == kUiProfileSwitch) OnProfileDispatched(static_cast<int>(lParam & 0xFFFF));
+    return 0;
+  }
+  if (taskbarCreated_ != 0 && msg == taskbarCreated_) {
+    // The shell restarted: the icon must be added again.
+    iconAdded_ = false;
+    AddIcon();
+    return 0;
+  }
+  switch (msg) {
+    case kWmTrayIcon:
+      if (lParam == WM_RBUTTONUP || lParam == WM_CONTEXTMENU) ShowMenu();
+      if (lParam == WM_LBUTTONDBLCLK) OpenPelmo();
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kMenuOpen: OpenPelmo(); break;
+        case kMenuSwitching:
+          SetSwitching(!switching_);
+          notice_.Show(Notice{std::u16string(TrayString(
+                                  language_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
+                              {}});
+          break;
+        case kMenuQuit: DestroyWindow(hwnd_); break;
+        default: break;
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRelayTimerId) StepRelay();
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam) Shutdown();
+      return 0;
+    case WM_DESTROY:
+      Shutdown();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+}
+
+}  // namespace pelmo

@@ -1,0 +1,103 @@
+#pragma once
+// CTrayWindow: the companion program's one hidden window. It
+//  - hosts PelmoHook.dll: Install with this window, so the dispatch timer
+//    ticks on this thread's message loop and WM_UI_NOTIFY code 0 arrives here;
+//  - carries each dispatched profile switch to the application's main window
+//    (starting the application hidden when none runs);
+//  - is the display window published as `OSD Handle`: every WM_OSD_NOTIFY
+//    becomes a notice;
+//  - owns the notification-area icon and its menu (open Pelmo, per-game
+//    switching on or off, quit).
+
+#include <windows.h>
+
+#include <string>
+
+#include "osd/osd_notice.h"
+#include "osd/osd_window_win32.h"
+#include "osd/tray_core.h"
+#include "settings/registry_store.h"
+
+namespace pelmo {
+
+// The hook library, loaded by full path from the companion's own folder.
+class CHookLibrary {
+ public:
+  CHookLibrary() = default;
+  ~CHookLibrary();
+  CHookLibrary(const CHookLibrary&) = delete;
+  CHookLibrary& operator=(const CHookLibrary&) = delete;
+
+  // path must be a full path; the search path is never consulted.
+  bool Load(const std::wstring& path);
+  bool Loaded() const { return module_ != nullptr; }
+  bool Install(HWND target) const;
+  void Uninstall() const;
+  void SetProfileID(unsigned profile) const;
+
+ private:
+  using InstallFn = int(WINAPI*)(HWND);
+  using UninstallFn = void(WINAPI*)();
+  using SetProfileFn = int(WINAPI*)(unsigned);
+  HMODULE module_ = nullptr;
+  InstallFn install_ = nullptr;
+  UninstallFn uninstall_ = nullptr;
+  SetProfileFn setProfile_ = nullptr;
+};
+
+class CTrayWindow {
+ public:
+  static constexpr const wchar_t* kClassName = L"PelmoTrayHost";
+  static constexpr UINT kWmTrayIcon = WM_APP + 1;
+  // Menu commands of the icon's menu.
+  static constexpr int kMenuOpen = 40001;
+  static constexpr int kMenuSwitching = 40002;
+  static constexpr int kMenuQuit = 40003;
+
+  CTrayWindow(HINSTANCE instance, const TrayOptions& options);
+  ~CTrayWindow();
+  CTrayWindow(const CTrayWindow&) = delete;
+  CTrayWindow& operator=(const CTrayWindow&) = delete;
+
+  // Creates the windows, loads the hook library, publishes `OSD Handle`, adds
+  // the icon and installs the hook. False when the windows cannot be made.
+  bool Create();
+  // The message loop; returns when the companion quits.
+  int Run();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  void OnOsdNotify(uint32_t code, uint32_t lParam);
+  void OnProfileDispatched(int profile);
+  void StepRelay();
+  HWND LiveMainWindow();
+  bool ApplicationStarting();
+  bool StartApplication(bool hidden);
+  void OpenPelmo();
+  void SetSwitching(bool on);
+  void ShowMenu();
+  bool AddIcon();
+  void RemoveIcon();
+  void Shutdown();
+  std::u16string ProfileName(int profile);
+
+  HINSTANCE instance_;
+  TrayOptions options_;
+  HWND hwnd_ = nullptr;
+  UINT taskbarCreated_ = 0;
+  NoticeLanguage language_ = NoticeLanguage::kEnglish;
+  CRegistryStore store_;
+  CHookLibrary hook_;
+  COsdNoticeWindow notice_;
+  ProfileSwitchRelay relay_;
+  HANDLE application_ = nullptr;  // the application this companion started
+  HICON icon_ = nullptr;
+  bool iconAdded_ = false;
+  bool switching_ = false;
+  bool shutDown_ = false;
+  std::wstring folder_;  // the companion's own folder, no trailing separator
+};
+
+}  // namespace pelmo

@@ -1,0 +1,254 @@
+// The companion program's portable decisions: notices for every
+// WM_OSD_NOTIFY code in three languages, the command line and a second
+// start, the relay of a dispatched profile switch, and the profile name read
+// from the profile files.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "device/memory_map.h"
+#include "osd/osd_notice.h"
+#include "osd/tray_core.h"
+#include "settings/notify.h"
+#include "settings/profile_file_layout.h"
+
+namespace pelmo {
+namespace {
+
+using Lang = NoticeLanguage;
+
+// ---------------------------------------------------------------- notices
+
+struct NoticeCase {
+  uint32_t code;
+  uint32_t lParam;
+  Lang language;
+  const char16_t* title;   // nullptr: no notice
+  const char16_t* detail;
+};
+
+TEST(OsdNotice, EveryCodeInEachLanguage) {
+  const NoticeCase cases[] = {
+      // 1: profile 1 (index 1 -> "2"), level index 2, 1600 DPI on both axes.
+      {1, OsdSensitivityParam(32, 32, 1, 2), Lang::kEnglish, u"Profile 2 \u00B7 Level 3", u"1600 DPI"},
+      {1, OsdSensitivityParam(32, 16, 4, 0), Lang::kEnglish, u"Profile 5 \u00B7 Level 1", u"X 1600 / Y 800 DPI"},
+      {1, OsdSensitivityParam(1, 164, 0, 3), Lang::kGerman, u"Profil 1 \u00B7 Stufe 4", u"X 50 / Y 8200 DPI"},
+      {1, OsdSensitivityParam(20, 20, 2, 1), Lang::kFrench, u"Profil 3 \u00B7 Niveau 2", u"1000 DPI"},
+      {2, 3, Lang::kEnglish, u"Extra button 1", u""},
+      {2, 4, Lang::kGerman, u"Zusatztaste 2", u""},
+      {2, 4, Lang::kFrench, u"Bouton supplémentaire 2", u""},
+      {6, 0, Lang::kEnglish, u"Profile 1", u"Sniper"},
+      {6, 4, Lang::kGerman, u"Profil 5", u"Sniper"},
+      {7, 0x2601, Lang::kEnglish, u"Mouse connected", u"Wireless Korvo Gaming Mouse"},
+      {7, 0x2600, Lang::kGerman, u"Maus verbunden", u"Wireless Korvo Gaming Mouse"},
+      {7, 0xD001, Lang::kFrench, u"Souris connectée", u"Wireless Korvo Gaming Mouse"},
+      {10, 1, Lang::kEnglish, u"Lighting: battle mode", u""},
+      {10, 0, Lang::kGerman, u"Beleuchtung: Normalmodus", u""},
+      {10, 1, Lang::kFrench, u"Éclairage : mode combat", u""},
+      // Arguments no sender posts, and codes without a notice.
+      {1, OsdSensitivityParam(0, 32, 1, 2), Lang::kEnglish, nullptr, nullptr},    // value 0
+      {1, OsdSensitivityParam(165, 32, 1, 2), Lang::kEnglish, nullptr, nullptr},  // above 8200 DPI
+      {1, OsdSensitivityParam(32, 32, 5, 2), Lang::kEnglish, nullptr, nullptr},   // profile 6
+      {1, OsdSensitivityParam(32, 32, 1, 4), Lang::kEnglish, nullptr, nullptr},   // level 5
+      {1, OsdSensitivityParam(32, 32, 1, 2) | 0x01000000, Lang::kEnglish, nullptr, nullptr},
+      {2, 2, Lang::kEnglish, nullptr, nullptr},
+      {2, 5, Lang::kEnglish, nullptr, nullptr},
+      {6, 5, Lang::kEnglish, nullptr, nullptr},
+      {6, 0xFFFFFFFF, Lang::kEnglish, nullptr, nullptr},
+      {7, 0x2602, Lang::kEnglish, nullptr, nullptr},
+      {10, 2, Lang::kEnglish, nullptr, nullptr},
+      {0, 0, Lang::kEnglish, nullptr, nullptr},
+      {3, 0, Lang::kEnglish, nullptr, nullptr},
+      {0xFFFFFFFF, 1, Lang::kEnglish, nullptr, nullptr},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << " lParam 0x" << std::hex << c.lParam);
+    const auto notice = ComposeNotice(c.code, c.lParam, c.language, u"Sniper");
+    if (!c.title) {
+      EXPECT_FALSE(notice.has_value());
+      continue;
+    }
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->title, c.title);
+    EXPECT_EQ(notice->detail, c.detail);
+  }
+}
+
+TEST(OsdNotice, ProfileWithoutAKnownNameHasNoDetail) {
+  EXPECT_EQ(ComposeNotice(kOsdProfile, 2, Lang::kEnglish), (Notice{u"Profile 3", u""}));
+}
+
+TEST(OsdNotice, LanguageFollowsTheApplicationsLanguageFile) {
+  EXPECT_EQ(NoticeLanguageFor(u"German.txt", true), Lang::kGerman);
+  EXPECT_EQ(NoticeLanguageFor(u"French.txt", true), Lang::kFrench);
+  EXPECT_EQ(NoticeLanguageFor(u"English.txt", true), Lang::kEnglish);
+  // A language the companion has no texts for, and a file the application
+  // refused (it then shows its built-in English).
+  EXPECT_EQ(NoticeLanguageFor(u"Japanese.txt", true), Lang::kEnglish);
+  EXPECT_EQ(NoticeLanguageFor(u"German.txt", false), Lang::kEnglish);
+}
+
+TEST(OsdNotice, EveryTextExistsInEveryLanguage) {
+  for (Lang language : {Lang::kEnglish, Lang::kGerman, Lang::kFrench}) {
+    for (int t = 0; t < static_cast<int>(TrayText::kCount); ++t) {
+      EXPECT_FALSE(TrayString(language, static_cast<TrayText>(t)).empty()) << t;
+    }
+  }
+  EXPECT_TRUE(TrayString(Lang::kEnglish, TrayText::kCount).empty());
+  EXPECT_NE(TrayString(Lang::kGerman, TrayText::kMenuOpen), TrayString(Lang::kEnglish, TrayText::kMenuOpen));
+}
+
+TEST(OsdNotice, HoldsThenFadesOut) {
+  EXPECT_EQ(NoticeOpacityAt(0), kNoticeOpacity);
+  EXPECT_EQ(NoticeOpacityAt(kNoticeHoldMs), kNoticeOpacity);
+  const unsigned char half = NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs / 2);
+  EXPECT_GT(half, 0);
+  EXPECT_LT(half, kNoticeOpacity);
+  EXPECT_GT(NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs - 1), 0);
+  EXPECT_EQ(NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs), 0);
+  EXPECT_EQ(NoticeOpacityAt(0xFFFFFFFFu), 0);
+}
+
+// ---------------------------------------------------------------- start
+
+TEST(TrayStartTest, SwitchesAndSecondStart) {
+  struct Case {
+    std::vector<std::u16string> args;
+    bool logon, quit;
+  } cases[] = {
+      {{}, false, false},
+      {{u"/Logon"}, true, false},
+      {{u"-LOGON"}, true, false},
+      {{u"/logon", u"/quit"}, true, true},
+      {{u"logon"}, false, false},       // no switch mark
+      {{u"/logonx"}, false, false},     // another word
+      {{u"/"}, false, false},
+      {{u""}, false, false},
+      {{u"/Automation"}, false, false},  // the application's switch, not ours
+  };
+  for (const Case& c : cases) {
+    const TrayOptions o = ParseTrayArguments(c.args);
+    EXPECT_EQ(o.logon, c.logon) << (c.args.empty() ? "" : std::string(c.args[0].begin(), c.args[0].end()));
+    EXPECT_EQ(o.quit, c.quit);
+  }
+  EXPECT_EQ(DecideTrayStart(false, {}), TrayStart::kRun);
+  EXPECT_EQ(DecideTrayStart(true, {}), TrayStart::kEndQuietly);
+  EXPECT_EQ(DecideTrayStart(true, TrayOptions{true, false}), TrayStart::kEndQuietly);
+  EXPECT_EQ(DecideTrayStart(true, TrayOptions{false, true}), TrayStart::kAskRunningToQuit);
+  EXPECT_EQ(DecideTrayStart(false, TrayOptions{false, true}), TrayStart::kAskRunningToQuit);
+}
+
+// ---------------------------------------------------------------- relay
+
+using Action = ProfileSwitchRelay::Action;
+
+TEST(ProfileSwitchRelayTest, PostsUntilTheWindowShowsTheProfile) {
+  ProfileSwitchRelay relay;
+  EXPECT_EQ(relay.Step(true, false), Action::kNone);  // nothing pending
+  relay.Dispatched(3);
+  EXPECT_EQ(relay.Step(true, false), Action::kPost);
+  // The window was still loading: it showed another profile; keep posting.
+  EXPECT_FALSE(relay.ProfileShown(0));
+  EXPECT_EQ(relay.Step(true, false), Action::kPost);
+  EXPECT_TRUE(relay.ProfileShown(3));
+  EXPECT_FALSE(relay.Pending());
+  EXPECT_EQ(relay.Step(true, false), Action::kNone);
+}
+
+TEST(ProfileSwitchRelayTest, StartsTheApplicationOnceThenWaitsForItsWindow) {
+  ProfileSwitchRelay relay;
+  relay.Dispatched(2);
+  EXPECT_EQ(relay.Step(false, false), Action::kStartApplication);
+  EXPECT_EQ(relay.Step(false, true), Action::kNone);   // starting
+  EXPECT_EQ(relay.Step(false, false), Action::kNone);  // the start ended without a window: not again
+  EXPECT_EQ(relay.Step(true, false), Action::kPost);
+  // Somebody else's start under way: no second start.
+  relay.Dispatched(1);
+  EXPECT_EQ(relay.Step(false, true), Action::kNone);
+}
+
+TEST(ProfileSwitchRelayTest, GivesUpAfterItsAttemptsAndIgnoresBadProfiles) {
+  ProfileSwitchRelay relay;
+  relay.Dispatched(5);
+  relay.Dispatched(-1);
+  EXPECT_FALSE(relay.Pending());
+  relay.Dispatched(4);
+  for (int i = 0; i < ProfileSwitchRelay::kMaxAttempts; ++i) ASSERT_EQ(relay.Step(true, false), Action::kPost) << i;
+  EXPECT_EQ(relay.Step(true, false), Action::kNone);
+  EXPECT_FALSE(relay.Pending());
+  // A new dispatch starts afresh; a cancel drops it.
+  relay.Dispatched(4);
+  EXPECT_EQ(relay.Step(true, false), Action::kPost);
+  relay.Cancel();
+  EXPECT_EQ(relay.Step(true, false), Action::kNone);
+}
+
+// ---------------------------------------------------------------- profile name
+
+class LinkedNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pelmo_tray_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // A profile file whose area holds `name` and whose link is (on, path).
+  void Write(const std::string& file, std::u16string_view name, bool linkOn, std::u16string_view path,
+             size_t size = ProfileFileImage::kSize) {
+    ProfileFileImage image;
+    image.profileArea[kOffNameLength] = static_cast<uint8_t>(2 * name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+      image.profileArea[kOffName + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
+      image.profileArea[kOffName + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
+    }
+    SetSwitchWord(image.linkSwitch, linkOn);
+    ASSERT_TRUE(SetTextField(image.linkPath, path));
+    std::ofstream out(folder_ / file, std::ios::binary);
+    const auto bytes = image.Bytes();
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(std::min(size, bytes.size())));
+    if (size > bytes.size()) out << std::string(size - bytes.size(), '\0');
+  }
+
+  std::filesystem::path folder_;
+};
+
+constexpr std::u16string_view kGame = u"C:\\Games\\game.exe";
+
+TEST_F(LinkedNameTest, TheFileLinkedToTheProgramNamesTheProfile) {
+  Write("Office.PF", u"Office", true, u"C:\\Apps\\word.exe");
+  Write("Sniper.PF", u"Sniper", true, kGame);
+  Write("Off.PF", u"Switched off", false, kGame);
+  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"Sniper");
+  // Exact and case-sensitive, as the dispatcher compares.
+  EXPECT_EQ(LinkedProfileName(folder_, u"c:\\games\\game.exe"), u"");
+  EXPECT_EQ(LinkedProfileName(folder_, u""), u"");
+  EXPECT_EQ(LinkedProfileName(folder_ / "missing", kGame), u"");
+}
+
+TEST_F(LinkedNameTest, BadFilesAreSkippedAndAnEmptyNameGivesTheFileName) {
+  Write("Short.PF", u"Short", true, kGame, 100);
+  Write("Long.PF", u"Long", true, kGame, ProfileFileImage::kSize + 1);
+  Write("Other.txt", u"Other", true, kGame);
+  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"");
+  Write("Nameless.pf", u"", true, kGame);
+  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"Nameless");
+}
+
+TEST_F(LinkedNameTest, TheMostRecentlyWrittenOfTwoLinkedFilesWins) {
+  Write("Old.PF", u"Old", true, kGame);
+  std::filesystem::last_write_time(folder_ / "Old.PF",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  Write("New.PF", u"New", true, kGame);
+  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"New");
+}
+
+}  // namespace
+}  // namespace pelmo
