@@ -104,6 +104,12 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
   int RunQuestion(int messageNumber, UINT style);
+  // Button assignment (button_dialog_host_win32.cpp): the slot a plate or a
+  // spot stands for (-1: none), opening the dialog for it, and closing every
+  // open instance with Cancel.
+  int SlotOfControl(int id) const;
+  void OnButtonPlate(int slot);
+  void CancelButtonDialogs();
 
   MainFrame frame_;
   // Skinned controls, by control id.
