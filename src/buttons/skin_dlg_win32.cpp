@@ -62,6 +62,9 @@ void Place(HWND control, const art::PixelRect& r) {
   if (control) SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// An edit inside the well the page picture draws for it.
+art::PixelRect Inset(const art::PixelRect& r) { return {r.x + 6, r.y + 4, r.w - 12, r.h - 8}; }
+
 void Show(HWND control, bool show) {
   if (control) ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
 }
@@ -287,7 +290,18 @@ void CSkinDlg::PlaceForMode() {
   // The message text.
   const MessageLines lines = SplitMessageText(text);
   Place(Item(IDC_SKIN_TEXT1), mb::kText1);
-  Place(Item(IDC_SKIN_TEXT2), mb::kText2);
+  art::PixelRect second = mb::kText2;
+  if (lines.secondShown) {
+    // The second line continues right under the lines the first one takes.
+    WindowDC dc(Item(IDC_SKIN_TEXT1));
+    SelectInto select(dc.Get(), TextFont() ? TextFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    RECT r{0, 0, mb::kText1.w, 0};
+    const std::wstring first = Wide(lines.first);
+    DrawTextW(dc.Get(), first.c_str(), static_cast<int>(first.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    second.y = std::min(mb::kText1.y + static_cast<int>(r.bottom), mb::kText2.y);
+    Place(Item(IDC_SKIN_TEXT1), {mb::kText1.x, mb::kText1.y, mb::kText1.w, second.y - mb::kText1.y});
+  }
+  Place(Item(IDC_SKIN_TEXT2), second);
   SetItemText(IDC_SKIN_TEXT1, lines.first);
   SetItemText(IDC_SKIN_TEXT2, lines.second);
   Show(Item(IDC_SKIN_TEXT1), lines.firstShown);
@@ -326,7 +340,6 @@ void CSkinDlg::PlaceForMode() {
       Place(cancel, as::kCancel);
       Place(ok, as::kOK);
       core_->LoadAssignment(request);
-      core_->SelectLevel(core_->selectedLevel());
       ShowLevels();
       EnableWindow(apply, FALSE);
       break;
@@ -419,8 +432,8 @@ void CSkinDlg::ShowPage() {
       EnableWindow(Item(IDC_SKIN_MOUSE_SIDE), TRUE);
       Place(function, as::kPageList);
       EnableWindow(function, !key);
-      Place(Item(IDC_SKIN_KEY_HELD), as::kKeyNow);
-      Place(Item(IDC_SKIN_KEY_PRESSED), as::kKeyPressed);
+      Place(Item(IDC_SKIN_KEY_HELD), Inset(as::kKeyNow));
+      Place(Item(IDC_SKIN_KEY_PRESSED), Inset(as::kKeyPressed));
       EnableWindow(Item(IDC_SKIN_KEY_HELD), key);
       EnableWindow(Item(IDC_SKIN_KEY_PRESSED), key);
       SetItemText(IDC_SKIN_KEY_HELD, key ? core_->heldKeyName() : std::u16string());
@@ -475,10 +488,10 @@ void CSkinDlg::ShowPage() {
       buttons_[IDC_SKIN_PAGE_BUTTON]->SetTipText(Wide(texts.Tooltip(kTipLaunch)).c_str());
       Show(Item(IDC_SKIN_PAGE_BUTTON), true);
       // The chosen program, so the user sees what the button will start.
-      Place(Item(IDC_SKIN_KEY_HELD), as::kKeyNow);
+      Place(Item(IDC_SKIN_KEY_HELD), Inset(as::kKeyNow));
       EnableWindow(Item(IDC_SKIN_KEY_HELD), FALSE);
       SetItemText(IDC_SKIN_KEY_HELD, core_->launchPath());
-      Show(Item(IDC_SKIN_KEY_HELD), true);
+      Show(Item(IDC_SKIN_KEY_HELD), !core_->launchPath().empty());
       break;
     default:
       break;
