@@ -34,7 +34,9 @@ int CMainFrameDlg::SlotOfControl(int id) const {
 }
 
 void CMainFrameDlg::OnButtonPlate(int slot) {
-  if (slot < 0 || slot >= kButtonCount || CSkinDlg::AnyOpen()) return;
+  // The spots over the mouse drawing stay enabled while a transfer runs;
+  // the dialog waits for it as the plates do.
+  if (slot < 0 || slot >= kButtonCount || CSkinDlg::AnyOpen() || !controlsEnabled_ || frame_.busy) return;
   const int profile = frame_.currentProfile;
   // Without a mouse the dialog still opens; it sends and writes nothing.
   CIcTrevi* device = frame_.connected && profile < kProfileCount ? &frame_.Trevi() : nullptr;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "buttons/vocabulary.h"
+#include "macros/macro_block.h"
 
 namespace pelmo {
 
@@ -65,10 +66,10 @@ int SensitivityKindIndex(uint8_t type);
 int SensitivityPage(uint8_t type);
 
 // Run modes of the macro block's first two header bytes.
-inline constexpr uint8_t kRunRepeat = 4;
-inline constexpr uint8_t kRunOnce = 5;
-inline constexpr uint8_t kRunWhileHeld = 7;
-inline constexpr uint8_t kRunCountToggle = 255;  // mode 4: "Until press next time"
+inline constexpr uint8_t kRunRepeat = MacroBlock::kRunRepeat;
+inline constexpr uint8_t kRunOnce = MacroBlock::kRunOnce;
+inline constexpr uint8_t kRunWhileHeld = MacroBlock::kRunWhileHeld;
+inline constexpr uint8_t kRunCountToggle = MacroBlock::kRepeatUntilPressedAgain;  // with mode 4
 // The kRunModeNames entry shown for a mode and count; -1 for none.
 int RunModeIndex(uint8_t mode, uint8_t count);
 

@@ -505,13 +505,13 @@ void CSkinDlg::ShowPage() {
 }
 
 void CSkinDlg::ShowSliders(bool separate, int x, int y, int common) {
-  const int shownX = separate ? x : -1000, shownY = separate ? y : -1000, shownXY = separate ? -1000 : common;
-  const int values[3] = {shownX, shownY, shownXY};
+  // Separate values on 1815 and 1816, one common value on 1806.
+  const bool shown[3] = {separate, separate, !separate};
+  const int values[3] = {x, y, common};
   for (int i = 0; i < 3; ++i) {
-    const bool show = values[i] != -1000;
-    Show(Item(kSliderIds[i]), show);
-    Show(Item(kValueIds[i]), show);
-    if (!show) continue;
+    Show(Item(kSliderIds[i]), shown[i]);
+    Show(Item(kValueIds[i]), shown[i]);
+    if (!shown[i]) continue;
     sliders_[i].SetPosition(values[i]);
     ShowValueText(kValueIds[i], kSliderIds[i], SliderValue(values[i]));
   }
@@ -795,6 +795,7 @@ INT_PTR CSkinDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, kEditColour);
       return reinterpret_cast<INT_PTR>(editBrush_.Get());
     }
+    case WM_CTLCOLORLISTBOX:  // the dropped lists, in the dialog's colours
     case WM_CTLCOLOREDIT: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, kTextColour);

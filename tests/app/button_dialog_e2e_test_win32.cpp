@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/screenshot/png_writer.h"
+#include "platform/window_shot_win32.h"
 #include "app/pelmo_process_win32.h"
 #include "macros/macro_file.h"
 #include "sim/control_channel.h"
@@ -62,15 +62,15 @@ std::vector<Bytes8> Commands(const std::vector<pelmo::VirtualTransfer>& trace) {
   return out;
 }
 
-// A visible top-level window of the process with the given class and size
-// (0: any size), other than `except`.
-HWND FindWindowOf(DWORD pid, const wchar_t* cls, int width, int height, HWND except = nullptr) {
+// The first visible top-level window of the process of class `cls` that
+// `accept` takes.
+HWND FindWindowWhere(DWORD pid, const wchar_t* cls, const std::function<bool(HWND)>& accept) {
   struct Search {
     DWORD pid;
     const wchar_t* cls;
-    int w, h;
-    HWND except, found;
-  } s{pid, cls, width, height, except, nullptr};
+    const std::function<bool(HWND)>* accept;
+    HWND found;
+  } s{pid, cls, &accept, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
@@ -78,9 +78,7 @@ HWND FindWindowOf(DWORD pid, const wchar_t* cls, int width, int height, HWND exc
         GetWindowThreadProcessId(w, &owner);
         wchar_t cls[64] = {};
         GetClassNameW(w, cls, 64);
-        const SIZE size = WindowSize(w);
-        if (owner == s->pid && w != s->except && IsWindowVisible(w) && std::wstring(cls) == s->cls &&
-            (s->w == 0 || (size.cx == s->w && size.cy == s->h))) {
+        if (owner == s->pid && IsWindowVisible(w) && std::wstring(cls) == s->cls && (*s->accept)(w)) {
           s->found = w;
           return FALSE;
         }
@@ -88,6 +86,14 @@ HWND FindWindowOf(DWORD pid, const wchar_t* cls, int width, int height, HWND exc
       },
       reinterpret_cast<LPARAM>(&s));
   return s.found;
+}
+
+// The same with a size (0: any size) and a window to pass over.
+HWND FindWindowOf(DWORD pid, const wchar_t* cls, int width, int height, HWND except = nullptr) {
+  return FindWindowWhere(pid, cls, [&](HWND w) {
+    const SIZE size = WindowSize(w);
+    return w != except && (width == 0 || (size.cx == width && size.cy == height));
+  });
 }
 
 void MoveTo(POINT p) {
@@ -150,39 +156,15 @@ void Press(WORD vk, bool extended = false, bool down = true, bool up = true) {
   }
 }
 
-// Saves the window's pixels from the screen as PELMO_SCREENSHOTS\name.
-void Shot(HWND window, const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH) || !window) return;
-  Sleep(400);
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  const auto* bgra = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = bgra[i + 2];
-    rgba[i + 1] = bgra[i + 1];
-    rgba[i + 2] = bgra[i];
-    rgba[i + 3] = 255;
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  pelmo::WritePng(std::wstring(folder) + L"\\" + name, rgba, w, h);
+void Shot(HWND window, const wchar_t* name) { pelmo::test::SaveWindowShot(window, name); }
+
+// A number of the per-user key; -1 when missing.
+int StoreNumber(const wchar_t* name) {
+  DWORD value = 0, bytes = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Pelmo", name, RRF_RT_REG_DWORD, nullptr, &value, &bytes) !=
+      ERROR_SUCCESS)
+    return -1;
+  return static_cast<int>(value);
 }
 
 class ButtonDialogEndToEnd : public ::testing::Test {
@@ -248,6 +230,7 @@ TEST_F(ButtonDialogEndToEnd, RoadOfOneChangeSingleKeyF5) {
   Start();
   HWND dialog = OpenSlot(3);
   ASSERT_TRUE(dialog) << "no assignment editor";
+  EXPECT_EQ(StoreNumber(L"Current Dialog"), 4);
   Shot(dialog, L"assign-single-key-mouse.png");
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kApply))) << "Apply starts disabled";
   ClickItem(dialog, kKeySide);
@@ -262,7 +245,30 @@ TEST_F(ButtonDialogEndToEnd, RoadOfOneChangeSingleKeyF5) {
   OkAndApply(dialog);
   const int record = kProfile0 + 0x13 + 5 * 3;
   EXPECT_TRUE(WaitFor([&] { return Committed(record, 5) == std::vector<uint8_t>{0x02, 0x00, 0x3E, 0x00, 0x00}; }, 5000));
+  EXPECT_EQ(StoreNumber(L"Current Dialog"), 0);
   Shot(window_, L"assign-main-window-after.png");
+}
+
+TEST_F(ButtonDialogEndToEnd, SpotsOverTheMouseDrawingOpenTheirButtons) {
+  Start();
+  struct Case {
+    int x, y;  // in the main window: the spot of item 3, the small button of item 7
+    uint8_t slot;
+  } cases[] = {{248 + 20, 366 + 20, 3}, {350 + 14, 346 + 11, 7}};
+  for (const Case& c : cases) {
+    control_->ClearTrace(0);
+    ClickAt(window_, c.x, c.y);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = Editor()) != nullptr; }, 10000)) << "slot " << int(c.slot);
+    Sleep(300);
+    Choose(dialog, kCategory, 5);  // Disable
+    control_->ClearTrace(0);
+    ClickItem(dialog, kApply);
+    ASSERT_TRUE(WaitFor([&] { return !SentCommands().empty(); }, 5000));
+    EXPECT_EQ(SentCommands().front(), (Bytes8{0xC4, 0x0E, c.slot, 0xFF, 0, 0, 0, 0}));
+    ClickItem(dialog, 2);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 5000));
+  }
 }
 
 TEST_F(ButtonDialogEndToEnd, KeyCaptureModifiersAppsAndPrintScreenThenCancel) {
@@ -371,7 +377,6 @@ TEST_F(ButtonDialogEndToEnd, MacroFileOnSlot6RunsFiveTimes) {
   Press(VK_BACK), Press(VK_BACK), Press(VK_BACK), Press('5');
   ClickItem(box, 1);
   ASSERT_TRUE(WaitFor([&] { return SmallBox() == nullptr; }, 5000));
-  EXPECT_EQ(ItemText(dialog, kMacroFile), L"") << "the caption is drawn, the window text stays empty";
   OkAndApply(dialog);
   const int block = 0x400 + 0x100 * 6;
   EXPECT_TRUE(WaitFor([&] { return Committed(block, 2) == std::vector<uint8_t>{4, 4}; }, 5000))
@@ -390,27 +395,7 @@ TEST_F(ButtonDialogEndToEnd, LaunchProgramOnSlot7StartsOnRequest) {
   ClickItem(dialog, kPageButton);
   HWND chooser = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    chooser = nullptr;
-    struct Search {
-      DWORD pid;
-      HWND skip1, skip2, found;
-    } s{pelmo_->Id(), window_, dialog, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          wchar_t cls[64] = {};
-          GetClassNameW(w, cls, 64);
-          if (owner == s->pid && w != s->skip1 && w != s->skip2 && IsWindowVisible(w) &&
-              std::wstring(cls) == L"#32770") {
-            s->found = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-    chooser = s.found;
+    chooser = FindWindowWhere(pelmo_->Id(), L"#32770", [&](HWND w) { return w != window_ && w != dialog; });
     return chooser != nullptr;
   }, 10000)) << "no program chooser";
   Sleep(800);

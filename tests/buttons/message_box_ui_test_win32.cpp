@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "../../tools/screenshot/png_writer.h"
+#include "platform/window_shot_win32.h"
 #include "buttons/message_box_win32.h"
 #include "settings/ui_texts.h"
 
@@ -78,32 +78,7 @@ void Tap(WORD vk) {
   SendInput(1, &in, sizeof in);
 }
 
-void Shot(HWND window, const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  if (!GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH) || !window) return;
-  Sleep(400);
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  const auto* bgra = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    rgba[i] = bgra[i + 2], rgba[i + 1] = bgra[i + 1], rgba[i + 2] = bgra[i], rgba[i + 3] = 255;
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  pelmo::WritePng(std::wstring(folder) + L"\\" + name, rgba, w, h);
-}
+void Shot(HWND window, const wchar_t* name) { pelmo::test::SaveWindowShot(window, name); }
 
 // Shows the box on this thread while `drive` works it from another one.
 bool ShowDriven(MessageForm form, std::u16string_view text, const std::function<void(HWND)>& drive) {
