@@ -116,7 +116,7 @@ constexpr int kPage1Controls[] = {999, 1005};
 
 // Buttons that open dialogs this program does not have yet: they stay off.
 bool OpensMissingDialog(int id) {
-  return id == 1011 || (id >= 1047 && id <= 1055);
+  return id == 1011;
 }
 
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
@@ -532,6 +532,7 @@ bool CMainFrameDlg::AskQuestion(int messageNumber) {
 }
 
 void CMainFrameDlg::CancelDialogs(bool postClose) {
+  CancelButtonDialogs();
   CancelSettingsDialogs(postClose);
 }
 
@@ -711,6 +712,10 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
     case 1012: OpenLightingDialog(); break;
     case 1746:
       if (code == STN_CLICKED) OpenPowerDialog();
+      break;
+    case 1047: case 1048: case 1049: case 1050: case 1051: case 1052: case 1053: case 1054: case 1055:
+    case 1740: case 1741: case 1742: case 1743: case 1744: case 1745:
+      if (code == BN_CLICKED) OnButtonPlate(SlotOfControl(id));
       break;
     case 1817:
       frame_.linkEnabled = !frame_.linkEnabled;

@@ -111,6 +111,12 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int RunQuestion(int messageNumber, UINT style);
   int RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode);
   void CancelSettingsDialogs(bool postClose);
+  // Button assignment (button_dialog_host_win32.cpp): the slot a plate or a
+  // spot stands for (-1: none), opening the dialog for it, and closing every
+  // open instance with Cancel.
+  int SlotOfControl(int id) const;
+  void OnButtonPlate(int slot);
+  void CancelButtonDialogs();
 
   MainFrame frame_;
   // Skinned controls, by control id.
