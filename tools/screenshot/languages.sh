@@ -35,12 +35,13 @@ for locale in "${locales[@]}"; do
   for _ in $(seq 120); do
     sleep 0.5
     rm -f "$out"
-    # The pointer rests on button plate 1, so its tooltip shows too.
-    wine "$exec_dir/pelmo_screenshot.exe" --title Pelmo --hover 150,215 "Z:${out//\//\\}" >/dev/null 2>&1 || continue
+    wine "$exec_dir/pelmo_screenshot.exe" --title Pelmo "Z:${out//\//\\}" >/dev/null 2>&1 || continue
     if file "$out" | grep -q "PNG image data, 960 x"; then ok=1; break; fi
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # A 256-colour picture is a tenth of the size and looks the same.
+  if [ -n "$ok" ] && command -v convert >/dev/null; then convert "$out" -colors 256 "PNG8:$out"; fi
   if [ -n "$ok" ]; then echo "saved $out"; else echo "no picture for $locale" >&2; status=1; fi
 done
 exit $status
