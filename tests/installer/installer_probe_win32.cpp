@@ -12,6 +12,10 @@
 //                                          control with a real mouse click
 //   installer_probe record <file> <arg>    writes arg to file (stands in for
 //                                          the program that opens documents)
+//   installer_probe setup-declined <setup> runs the setup with its pages,
+//                                          clicks through to Install, prints
+//                                          the question it asks about the
+//                                          running Pelmo and answers Cancel
 //
 // Texts are printed as UTF-8. Exit code 0 when the expected state was seen.
 #include <windows.h>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ui_driver_win32.h"
 
@@ -111,6 +116,81 @@ class Process {
   PROCESS_INFORMATION info_{};
 };
 
+// The top-level windows of a process.
+std::vector<HWND> WindowsOf(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } search{pid, {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == s->pid && IsWindowVisible(w)) s->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Clicks a button of a dialog with the real mouse, as a user would.
+bool ClickButton(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button)) return false;
+  pelmo::test::BringToFront(dialog);
+  RECT r{};
+  GetWindowRect(button, &r);
+  POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(dialog, &centre);
+  pelmo::test::Click(dialog, centre.x, centre.y);
+  return true;
+}
+
+// Runs the setup with its pages and stops at the question about running
+// programs: Next on the welcome page, Install on the folder page, then the
+// question's Cancel. Prints the question.
+int SetupDeclined(const std::wstring& setup) {
+  std::wstring command = L"\"" + setup + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    std::fprintf(stderr, "installer_probe: cannot start the setup\n");
+    return 1;
+  }
+  std::wstring question;
+  int pagesPassed = 0;
+  const bool asked = WaitUntil(
+      [&] {
+        for (HWND w : WindowsOf(info.dwProcessId)) {
+          // A message box holds its text in the static control 0xFFFF.
+          wchar_t text[1024] = {};
+          if (GetDlgItemTextW(w, 0xFFFF, text, 1024) > 0) {
+            question = text;
+            return ClickButton(w, IDCANCEL);
+          }
+          // The wizard's Next/Install button is 1; its page changes each click.
+          if (pagesPassed < 2 && ClickButton(w, 1)) {
+            ++pagesPassed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+          }
+        }
+        return false;
+      },
+      60000);
+  const bool ended = WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  if (!asked) {
+    std::fprintf(stderr, "installer_probe: the setup asked nothing (%d pages passed)\n", pagesPassed);
+    return 1;
+  }
+  std::printf("%s\n", Utf8(question).c_str());
+  return ended ? 0 : 1;
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "installer_probe: %s\n", what);
   return 1;
@@ -134,6 +214,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (argc < 3) return Fail("no program");
+  if (command == L"setup-declined") return SetupDeclined(argv[2]);
   Process pelmo(argv[2]);
   if (!pelmo.Started()) return Fail("cannot start the program");
   if (command == L"page3") {

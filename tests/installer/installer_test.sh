@@ -6,8 +6,10 @@
 #   2. the installed Pelmo starts against the virtual mouse from another
 #      folder; a copy of it in a folder without language files still finds the
 #      German file through `Path`; its help button opens the German guide;
-#   3. a second setup over the first, run while Pelmo runs, closes Pelmo and
-#      keeps the user's profile and macro files and registry settings;
+#   3. a setup with its pages asks before it closes a running Pelmo, and
+#      Cancel changes nothing; a second silent setup over the first, run while
+#      Pelmo runs, closes Pelmo and keeps the user's profile and macro files
+#      and registry settings;
 #   4. the uninstaller removes what was installed and keeps the user's files
 #      in Documents and the user's settings.
 #
@@ -118,6 +120,13 @@ wine reg add 'HKCU\Software\Pelmo' /v 'Enable PF1 Link' /t REG_DWORD /d 1 /f >/d
 PELMO_VIRTUAL_MOUSE=1 wine "$probe" start "$win_program\\Pelmo.exe" </dev/null >/dev/null 2>&1
 check "Pelmo runs before the upgrade" test "$(probe running)" = 1
 printf 'left by an old version' >"$program/Languages/German.txt"
+# With its pages the setup asks before it closes Pelmo; Cancel leaves both as
+# they were.
+question=$(probe setup-declined "$(winepath -w "$setup")")
+check "the setup asks before closing Pelmo (\"${question:0:60}...\")" \
+  test "${question:0:48}" = "Pelmo or its companion program is running. Setup"
+check "after Cancel Pelmo still runs" test "$(probe running)" = 1
+check "after Cancel nothing is installed" test "$(cat "$program/Languages/German.txt")" = "left by an old version"
 wine "$setup" /S </dev/null >/dev/null 2>&1
 check "the setup closed Pelmo" test "$(probe running)" = 0
 check "the files are the new ones" cmp -s "$source_root/Languages/German.txt" "$program/Languages/German.txt"
