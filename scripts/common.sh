@@ -10,7 +10,8 @@ JOBS=${JOBS:-$(nproc)}
 # Debian packages the build and the tests need; installed only when missing.
 PELMO_PACKAGES="cmake make g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth x11-utils xdotool imagemagick"
+  wine wine64 xvfb xauth x11-utils xdotool imagemagick
+  nsis fonts-noto-cjk"
 
 install_missing_packages() {
   local missing=()

@@ -216,7 +216,20 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   mutex_ = CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo");
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   g_current = this;
-  if (frame_.Store().IsOpen() || frame_.Store().Open()) quickGuide_ = SetUpUiTexts(frame_.Store()).quickGuide;
+  // The store reads `Path` even when the key does not exist yet; the language
+  // files beside the executable serve then.
+  quickGuide_ = SetUpUiTexts(frame_.Store()).quickGuide;
+  // The vocabulary keeps its own copy of the names the language file gives.
+  {
+    const CUiTexts& texts = UiTexts();
+    const auto functions = TableRows(texts, TextTableId::kButtonFunctionNames);
+    const auto commands = TableRows(texts, TextTableId::kCommandNames);
+    const auto kinds = TableRows(texts, TextTableId::kAssignmentKinds);
+    const auto modes = TableRows(texts, TextTableId::kMacroRepeatModes);
+    const auto sensitivity = TableRows(texts, TextTableId::kSensitivityFunctionKinds);
+    const auto positions = TableRows(texts, TextTableId::kInsertPositions);
+    ReplaceDisplayNames({functions, commands, kinds, modes, sensitivity, positions});
+  }
   SelectSystemLayout();
   fonts_.Create(UiTexts());
   frame_.startHidden = startHidden;
@@ -584,14 +597,16 @@ void CMainFrameDlg::OnWebPage() {
 }
 
 void CMainFrameDlg::OnHelp() {
-  const std::wstring guide = Wide(quickGuide_);
-  const std::wstring fileName = guide.substr(guide.find_last_of(L"\\/") == std::wstring::npos ? 0 : guide.find_last_of(L"\\/") + 1);
-  if (guide.empty() || GetFileAttributesW(guide.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ShowMessage(kMsgDocumentNotFound, Narrow16(fileName));
+  // Located at each click, as the language file was: current folder, the
+  // installation folder from `Path`, the executable's folder.
+  const auto guide = LocateFile(quickGuide_, kHelpFolder, MakeFileRoots(frame_.Store(), ModuleFolder()));
+  if (!guide) {
+    ShowMessage(kMsgDocumentNotFound, quickGuide_);
     return;
   }
-  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(Handle(), L"open", guide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) ShowMessage(kMsgDocumentNotFound, Narrow16(fileName));
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(Handle(), L"open", Wide(*guide).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) ShowMessage(kMsgDocumentNotFound, quickGuide_);
 }
 
 void CMainFrameDlg::OnLightingMode(bool battle) {

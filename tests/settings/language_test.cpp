@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <regex>
@@ -314,17 +315,52 @@ std::vector<int> LineWidths() {
   return widths;
 }
 
-TEST(LanguageFiles, ShippedTranslationsLoadAndFitTheirRows) {
+// Every language of the table ships a file the loader accepts under its own
+// name, with every line present and within its row.
+constexpr const char16_t* kShippedTranslations[] = {
+    u"SimpleChinese.txt", u"TraditionalChinese.txt", u"Czech.txt", u"German.txt",  u"Greek.txt",
+    u"Spanish.txt",       u"French.txt",             u"Italian.txt", u"Japanese.txt", u"Korean.txt",
+    u"Polish.txt",        u"Brasil.txt",             u"Russian.txt", u"Turkish.txt"};
+
+// Rows a translation may leave as they are in English: key names, the
+// millisecond unit and words that read the same on screen in many languages.
+bool MayStayEnglish(TextTableId table, std::u16string_view english) {
+  static const std::set<std::pair<TextTableId, std::u16string_view>> kSame = {
+      {TextTableId::kTooltips, u"OK"},          {TextTableId::kTooltips, u"NO"},
+      {TextTableId::kTooltips, u"STOP"},        {TextTableId::kUnits, u"ms"},
+      {TextTableId::kButtonFunctionNames, u"CTRL"}, {TextTableId::kButtonFunctionNames, u"SHIFT"},
+      {TextTableId::kButtonFunctionNames, u"ALT"},  {TextTableId::kCommandNames, u"Print Screen"},
+      {TextTableId::kCommandNames, u"Alt-Tab"},
+  };
+  return table == TextTableId::kExtraText || kSame.count({table, english}) > 0;
+}
+
+TEST(LanguageFiles, EveryLanguageOfTheTableIsShipped) {
+  std::set<std::u16string> shipped(std::begin(kShippedTranslations), std::end(kShippedTranslations));
+  for (uint16_t primary = 0; primary < 0x400; ++primary) {
+    for (uint16_t sub = 1; sub <= 2; ++sub) {
+      const LanguageFiles files = LanguageFilesFor(static_cast<uint16_t>(sub << 10 | primary));
+      if (files.languageFile == kEnglishLanguageFile) continue;
+      EXPECT_TRUE(shipped.count(std::u16string(files.languageFile)))
+          << std::string(files.languageFile.begin(), files.languageFile.end());
+      EXPECT_TRUE(fs::is_regular_file(test::SourceDir() / "HELP" / fs::path(std::u16string(files.quickGuide))))
+          << std::string(files.quickGuide.begin(), files.quickGuide.end());
+    }
+  }
+}
+
+TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
   const auto english = std::make_unique<CUiTexts>();
   const auto widths = LineWidths();
-  for (const char16_t* name : {u"German.txt", u"French.txt"}) {
+  for (const char16_t* name : kShippedTranslations) {
     const std::u16string n(name);
     SCOPED_TRACE(std::string(n.begin(), n.end()));
     const auto bytes = test::ReadBytes(test::SourceDir() / "Languages" / fs::path(n));
     auto texts = std::make_unique<CUiTexts>();
     ASSERT_EQ(ParseLanguageFile(bytes, n, *texts), LanguageLoadResult::kOk);
 
-    // Line by line within the row widths, exactly 187 lines.
+    // Line by line within the row widths: the loader would cut a longer line
+    // silently, and a missing line shifts every text after it.
     std::u16string all;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) all.push_back(char16_t(bytes[i] | bytes[i + 1] << 8));
     size_t start = 0, count = 0;
@@ -335,55 +371,101 @@ TEST(LanguageFiles, ShippedTranslationsLoadAndFitTheirRows) {
     EXPECT_EQ(count, widths.size());
     EXPECT_EQ(start, all.size());
 
-    // Translated, not copied: most texts differ from English; the numbers
-    // and the fonts stay; names that are the same in every language may stay.
-    int same = 0, total = 0;
+    // Every row is there and translated; only key names, units and the like
+    // may read as in English.
     for (const TextTableShape& s : kTextTableShapes) {
       for (int r = 0; r < s.rows; ++r) {
-        if (s.id == TextTableId::kExtraText) continue;
-        ++total;
-        EXPECT_FALSE(texts->Row(s.id, r).empty()) << static_cast<int>(s.id) << "/" << r;
-        if (texts->Row(s.id, r) == english->Row(s.id, r)) ++same;
+        const std::u16string_view row = texts->Row(s.id, r);
+        const std::u16string_view en = english->Row(s.id, r);
+        const std::string where = std::to_string(static_cast<int>(s.id)) + "/" + std::to_string(r) + " \"" +
+                                  std::string(en.begin(), en.end()) + "\"";
+        if (s.id != TextTableId::kExtraText) EXPECT_FALSE(row.empty()) << where;
+        if (!MayStayEnglish(s.id, en)) EXPECT_NE(row, en) << where << " is still English";
       }
     }
-    EXPECT_LT(same * 5, total) << same << " of " << total << " rows are still English";
-    // Messages that are followed by a name keep their trailing blank.
-    for (int m : {5, 13, 15}) EXPECT_EQ(texts->Message(m).back(), u' ') << m;
+    // Messages followed by a name end in a blank, or in the full-width colon
+    // that carries its own space in Chinese and Japanese.
+    for (int m : {5, 13, 15}) {
+      const char16_t last = texts->Message(m).back();
+      EXPECT_TRUE(last == u' ' || last == u'\uFF1A') << m;
+    }
+    // Every font record names a face and a weight; the heights stay as the
+    // windows were drawn for.
     for (int f = 0; f < kFontCount; ++f) {
-      EXPECT_EQ(texts->FontFace(f), english->FontFace(f));
-      EXPECT_EQ(texts->Font(f).height, english->Font(f).height);
-      EXPECT_EQ(texts->Font(f).weight, english->Font(f).weight);
+      EXPECT_FALSE(texts->FontFace(f).empty()) << f;
+      EXPECT_GE(texts->Font(f).weight, 400) << f;
+      EXPECT_GE(texts->Font(f).height, english->Font(f).height) << f;
+      EXPECT_LE(texts->Font(f).height, english->Font(f).height + 2) << f;
     }
   }
 }
 
-TEST(LanguageFiles, QuickGuideIsPlainWellFormedHtml) {
-  std::ifstream in(test::SourceDir() / "HELP" / "QIG_en.html", std::ios::binary);
-  const std::string html((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_FALSE(html.empty());
-  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-  // Nothing is fetched from outside: no external addresses, scripts or frames.
-  for (const char* banned : {"http:", "https:", "//", "<script", "<iframe", "<img", "<link", "@import"}) {
-    EXPECT_EQ(html.find(banned), std::string::npos) << banned;
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::set<std::string> Matches(const std::string& html, const std::regex& re) {
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
+    found.insert((*it)[1]);
   }
-  // Every element that is opened is closed, in order (void elements aside).
-  const std::regex tag("<(/?)([a-zA-Z][a-zA-Z0-9]*)[^>]*?(/?)>");
-  const std::set<std::string> voids = {"meta", "br", "hr"};
-  std::vector<std::string> open;
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
-    const std::string name = (*it)[2];
-    if ((*it)[1] == "/") {
-      ASSERT_FALSE(open.empty()) << "</" << name << "> closes nothing";
-      ASSERT_EQ(open.back(), name) << "</" << name << "> closes <" << open.back() << ">";
-      open.pop_back();
-    } else if (!voids.count(name) && (*it)[3] != "/") {
-      open.push_back(name);
-    }
-  }
-  EXPECT_TRUE(open.empty());
+  return found;
+}
+
+TEST(LanguageFiles, QuickGuidesArePlainWellFormedHtmlWithEverySection) {
+  const std::string english = ReadText(test::SourceDir() / "HELP" / "QIG_en.html");
+  ASSERT_FALSE(english.empty());
   // It covers what a user needs.
   for (const char* topic : {"Profile", "Button", "Sensitivity", "Lighting", "Power", "Macro", "Apply", "Link"}) {
-    EXPECT_NE(html.find(topic), std::string::npos) << topic;
+    EXPECT_NE(english.find(topic), std::string::npos) << topic;
+  }
+  const std::regex idAttribute("id=\"([^\"]+)\"");
+  const std::regex anchorLink("href=\"#([^\"]+)\"");
+  const std::regex heading("<h1>([^<]*)</h1>");
+  const std::set<std::string> sections = Matches(english, idAttribute);
+  ASSERT_GE(sections.size(), 10u);
+
+  std::set<std::u16string> guides = {std::u16string(kEnglishQuickGuide)};
+  for (uint16_t primary = 0; primary < 0x400; ++primary) {
+    for (uint16_t sub = 1; sub <= 2; ++sub) {
+      guides.insert(std::u16string(LanguageFilesFor(static_cast<uint16_t>(sub << 10 | primary)).quickGuide));
+    }
+  }
+  ASSERT_EQ(guides.size(), 15u);
+  for (const std::u16string& guide : guides) {
+    SCOPED_TRACE(std::string(guide.begin(), guide.end()));
+    const std::string html = ReadText(test::SourceDir() / "HELP" / fs::path(guide));
+    ASSERT_FALSE(html.empty());
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\""), std::string::npos);
+    // Nothing is fetched from outside: no external addresses, scripts or frames.
+    for (const char* banned : {"http:", "https:", "//", "<script", "<iframe", "<img", "<link", "@import"}) {
+      EXPECT_EQ(html.find(banned), std::string::npos) << banned;
+    }
+    // Every element that is opened is closed, in order (void elements aside).
+    const std::regex tag("<(/?)([a-zA-Z][a-zA-Z0-9]*)[^>]*?(/?)>");
+    const std::set<std::string> voids = {"meta", "br", "hr"};
+    std::vector<std::string> open;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[2];
+      if ((*it)[1] == "/") {
+        ASSERT_FALSE(open.empty()) << "</" << name << "> closes nothing";
+        ASSERT_EQ(open.back(), name) << "</" << name << "> closes <" << open.back() << ">";
+        open.pop_back();
+      } else if (!voids.count(name) && (*it)[3] != "/") {
+        open.push_back(name);
+      }
+    }
+    EXPECT_TRUE(open.empty());
+    // The same sections as the English guide, every link inside the page
+    // leads somewhere, and the guide is written in its own language.
+    EXPECT_EQ(Matches(html, idAttribute), sections);
+    for (const std::string& target : Matches(html, anchorLink)) EXPECT_TRUE(sections.count(target)) << target;
+    if (guide != kEnglishQuickGuide) {
+      EXPECT_NE(Matches(html, heading), Matches(english, heading));
+      EXPECT_EQ(html.find("<html lang=\"en\""), std::string::npos);
+    }
   }
 }
 

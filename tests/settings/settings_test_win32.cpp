@@ -409,14 +409,20 @@ TEST(Win32Languages, FilesBesideTheExecutableAndUnderPath) {
   CUiTexts texts;
   const LanguageSetup german = SetUpLanguage(texts, 0x0407, roots);
   EXPECT_TRUE(german.languageLoaded);
-  EXPECT_EQ(german.quickGuide, u"QIG_en.html");
+  EXPECT_EQ(german.quickGuide, u"QIG_de.html");
   EXPECT_EQ(texts.Message(21), u"Bitte warten!");
   const LanguageSetup french = SetUpLanguage(texts, 0x040C, roots);
   EXPECT_TRUE(french.languageLoaded);
   EXPECT_EQ(texts.Message(21), u"Veuillez patienter !");
   EXPECT_TRUE(LocateFile(u"QIG_en.html", kHelpFolder, roots));
-  const LanguageSetup japanese = SetUpLanguage(texts, 0x0411, roots);  // not shipped
-  EXPECT_FALSE(japanese.languageLoaded);
+  const LanguageSetup japanese = SetUpLanguage(texts, 0x0411, roots);
+  EXPECT_TRUE(japanese.languageLoaded);
+  EXPECT_EQ(japanese.quickGuide, u"QIG_jp.html");
+  EXPECT_EQ(texts.Message(21), u"\u3057\u3070\u3089\u304f\u304a\u5f85\u3061\u304f\u3060\u3055\u3044\u3002");
+  // A language without its own file reads the English one, the built-in texts.
+  const LanguageSetup dutch = SetUpLanguage(texts, 0x0413, roots);
+  EXPECT_TRUE(dutch.languageLoaded);
+  EXPECT_EQ(dutch.quickGuide, u"QIG_en.html");
   EXPECT_TRUE(texts.SameContent(CUiTexts()));
 
   // The executable's own folder is the last candidate.

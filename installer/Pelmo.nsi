@@ -1,0 +1,237 @@
+; Pelmo setup: installs Pelmo.exe, PelmoHook.dll, the companion program, the
+; language files and quick guides into one program folder.
+;
+; Built by the build's pelmo_setup target, which passes:
+;   OUTFILE, VERSION, PELMO_EXE, PELMO_HOOK_DLL, SHIPPED_FILES (an include with
+;   the Languages and HELP files) and, when the companion is built, PELMO_TRAY_EXE.
+;
+; Silent install: Pelmo-Setup-<version>.exe /S [/D=C:\Folder]
+; Silent removal: "<folder>\Uninstall.exe" /S
+
+Unicode true
+; Pelmo.exe is a 64-bit program; a 64-bit setup also sees the 64-bit
+; Program Files folder and registry without redirection.
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "WinMessages.nsh"
+
+!ifndef VERSION
+  !error "VERSION is not defined"
+!endif
+!ifndef PELMO_TRAY_WINDOW_CLASS
+  ; The window class the companion registers for its hidden window.
+  !define PELMO_TRAY_WINDOW_CLASS "PelmoTray"
+!endif
+!ifndef PELMO_TRAY_AUTOSTART_SWITCH
+  !define PELMO_TRAY_AUTOSTART_SWITCH "--autostart"
+!endif
+
+!define PRODUCT "Pelmo"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelmo"
+!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
+!define RUN_VALUE "PelmoTray"
+!define SETTINGS_KEY "Software\Pelmo"
+; Pelmo's main window is dialog 741 with this caption; its Exit command is the
+; one its menu sends.
+!define PELMO_WINDOW_CLASS "#32770"
+!define PELMO_WINDOW_TITLE "Pelmo"
+!define PELMO_CMD_EXIT 57665
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${PRODUCT}"
+; An upgrade goes into the folder of the installed version.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
+
+!define MUI_ABORTWARNING
+!define MUI_ICON "${PELMO_ICON}"
+!define MUI_UNICON "${PELMO_ICON}"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+; The languages Pelmo itself speaks. NSIS shows the one of the user's Windows
+; language, English for any other.
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "SimpChinese"
+!insertmacro MUI_LANGUAGE "TradChinese"
+!insertmacro MUI_LANGUAGE "Czech"
+!insertmacro MUI_LANGUAGE "German"
+!insertmacro MUI_LANGUAGE "Greek"
+!insertmacro MUI_LANGUAGE "Spanish"
+!insertmacro MUI_LANGUAGE "French"
+!insertmacro MUI_LANGUAGE "Italian"
+!insertmacro MUI_LANGUAGE "Japanese"
+!insertmacro MUI_LANGUAGE "Korean"
+!insertmacro MUI_LANGUAGE "Polish"
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+!insertmacro MUI_LANGUAGE "Russian"
+!insertmacro MUI_LANGUAGE "Turkish"
+
+!include "strings.nsh"
+!include "${SHIPPED_FILES}"
+
+; Finds a running Pelmo (its main window, shown or hidden) and a running
+; companion (its window class, or the window it publishes as `OSD Handle`),
+; asks the user, and closes them the way their own Exit does. Quits the setup
+; when the user says no or a program does not close. A silent setup closes
+; them without asking: an administrator asked for an unattended run.
+!macro STOP_PELMO un
+Function ${un}StopPelmo
+  Push $0
+  Push $1
+  Push $2
+  StrCpy $2 0 ; the answer is asked once
+retry:
+  FindWindow $0 "${PELMO_WINDOW_CLASS}" "${PELMO_WINDOW_TITLE}"
+  FindWindow $1 "${PELMO_TRAY_WINDOW_CLASS}" ""
+  ${If} $1 = 0
+    ClearErrors
+    ReadRegDWORD $1 HKCU "${SETTINGS_KEY}" "OSD Handle"
+    ${If} ${Errors}
+      StrCpy $1 0
+    ${EndIf}
+    ${If} $1 <> 0
+      System::Call "user32::IsWindow(p r1) i .s"
+      Pop $R9
+      ${If} $R9 = 0
+        StrCpy $1 0
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 = 0
+  ${AndIf} $1 = 0
+    Goto done
+  ${EndIf}
+  ${If} $2 = 0
+    MessageBox MB_OKCANCEL|MB_ICONQUESTION "$(StopPelmoQuestion)" /SD IDOK IDOK +2
+    Quit
+    StrCpy $2 1
+  ${EndIf}
+  ${If} $0 <> 0
+    SendMessage $0 ${WM_COMMAND} ${PELMO_CMD_EXIT} 0 /TIMEOUT=5000
+  ${EndIf}
+  ${If} $1 <> 0
+    SendMessage $1 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+  ${EndIf}
+  ; Give them up to ten seconds to save and end.
+  StrCpy $R8 0
+  ${Do}
+    Sleep 250
+    IntOp $R8 $R8 + 1
+    FindWindow $0 "${PELMO_WINDOW_CLASS}" "${PELMO_WINDOW_TITLE}"
+    FindWindow $1 "${PELMO_TRAY_WINDOW_CLASS}" ""
+    ${If} $0 = 0
+    ${AndIf} $1 = 0
+      Goto done
+    ${EndIf}
+  ${LoopUntil} $R8 >= 40
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(StillRunning)" /SD IDCANCEL IDRETRY retry
+  Quit
+done:
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macroend
+!insertmacro STOP_PELMO ""
+!insertmacro STOP_PELMO "un."
+
+Function .onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+Section "Pelmo" SecPelmo
+  SectionIn RO
+  Call StopPelmo
+  SetOutPath "$INSTDIR"
+  File "/oname=Pelmo.exe" "${PELMO_EXE}"
+  File "/oname=PelmoHook.dll" "${PELMO_HOOK_DLL}"
+!ifdef PELMO_TRAY_EXE
+  File "/oname=PelmoTray.exe" "${PELMO_TRAY_EXE}"
+!endif
+  !insertmacro INSTALL_SHIPPED_FILES
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+
+  ; Pelmo finds its language files and quick guides through this value. It is
+  ; the only value of the settings key the setup writes: an upgrade keeps the
+  ; user's links, launch programs and switches.
+  WriteRegStr HKCU "${SETTINGS_KEY}" "Path" "$INSTDIR"
+
+!ifdef PELMO_TRAY_EXE
+  WriteRegStr HKLM "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\PelmoTray.exe" ${PELMO_TRAY_AUTOSTART_SWITCH}'
+!endif
+
+  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\Pelmo.exe" "" "$INSTDIR\Pelmo.exe" 0
+  ; The uninstaller may run in another language: it deletes the shortcut by
+  ; the name kept here.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallShortcut"
+  ${If} $0 != ""
+  ${AndIf} $0 != "$(UninstallShortcut).lnk"
+    Delete "$SMPROGRAMS\${PRODUCT}\$0"
+  ${EndIf}
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}\$(UninstallShortcut).lnk" "$INSTDIR\Uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallShortcut" "$(UninstallShortcut).lnk"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\Pelmo.exe",0'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  SectionGetSize ${SecPelmo} $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+  SetShellVarContext all
+FunctionEnd
+
+; Removes what the setup put there, file by file. The profile and macro files
+; in the user's Documents folder and the settings the user made stay.
+Section "Uninstall"
+  Call un.StopPelmo
+  Delete "$INSTDIR\Pelmo.exe"
+  Delete "$INSTDIR\PelmoHook.dll"
+  Delete "$INSTDIR\PelmoTray.exe"
+  !insertmacro UNINSTALL_SHIPPED_FILES
+  Delete "$INSTDIR\Uninstall.exe"
+  ; Only when empty: the user may have chosen a folder that holds other files.
+  RMDir "$INSTDIR\Languages"
+  RMDir "$INSTDIR\HELP"
+  RMDir "$INSTDIR"
+
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallShortcut"
+  ${If} $0 != ""
+    Delete "$SMPROGRAMS\${PRODUCT}\$0"
+  ${EndIf}
+  Delete "$SMPROGRAMS\${PRODUCT}\$(UninstallShortcut).lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+
+  DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegValue HKCU "${SETTINGS_KEY}" "Path"
+SectionEnd
