@@ -25,10 +25,10 @@ RequestExecutionLevel admin
 !endif
 !ifndef PELMO_TRAY_WINDOW_CLASS
   ; The window class the companion registers for its hidden window.
-  !define PELMO_TRAY_WINDOW_CLASS "PelmoTray"
+  !define PELMO_TRAY_WINDOW_CLASS "PelmoTrayHost"
 !endif
 !ifndef PELMO_TRAY_AUTOSTART_SWITCH
-  !define PELMO_TRAY_AUTOSTART_SWITCH "--autostart"
+  !define PELMO_TRAY_AUTOSTART_SWITCH "/Logon"
 !endif
 
 !define PRODUCT "Pelmo"

@@ -78,7 +78,7 @@ check "Start-menu shortcut to the uninstaller" test -f "$menu/Uninstall Pelmo.ln
 if [ "$companion" = 1 ]; then
   check "companion installed" test -f "$program/PelmoTray.exe"
   check "companion starts at logon" \
-    test "$(reg_value "$run_key" PelmoTray)" = "\"$win_program\\PelmoTray.exe\" --autostart"
+    test "$(reg_value "$run_key" PelmoTray)" = "\"$win_program\\PelmoTray.exe\" /Logon"
 else
   check "no logon entry without the companion" test -z "$(reg_value "$run_key" PelmoTray)"
 fi
