@@ -159,7 +159,15 @@ class MacroList {
   void FillJump(int index);
   void SetLink(int source, int target, int offset);
   void RemoveLink(int source);
-  void ResolveForwardJumps();
+  // After reading: points every jump at the line its offset named in the
+  // script read, given each line's offset there (`readStarts`) and, for each
+  // record read, its offset and how many bytes before it the list dropped
+  // (`shifts`, in script order).
+  struct ReadShift {
+    int readOffset;
+    int dropped;
+  };
+  void ResolveReadJumps(const std::vector<int>& readStarts, const std::vector<ReadShift>& shifts);
   void SwapWithNext(int index);
   void RefreshJumps();
   void Changed();
