@@ -515,6 +515,16 @@ int MacroList::AddDelay(uint32_t milliseconds) {
   return LengthenDelay(row - 1, milliseconds) >= 0 ? 1 : 0;
 }
 
+int MacroList::ReplaceCode(int index, uint8_t code) {
+  if (index < 0 || index >= Count()) return 0;
+  MacroLine& line = lines_[index];
+  if (BaseSize(line) != 1 || InstructionSize(code) != 1) return 0;
+  line.code = code;
+  line.text = InstructionText(code, line.operands, -1);
+  Changed();
+  return 1;
+}
+
 // ---------------------------------------------------------------------------
 
 bool MacroList::IsConsistent() const {
