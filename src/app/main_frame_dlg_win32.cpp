@@ -116,7 +116,7 @@ constexpr int kPage1Controls[] = {999, 1005};
 
 // Buttons that open dialogs this program does not have yet: they stay off.
 bool OpensMissingDialog(int id) {
-  return id == 1009 || id == 1011 || id == 1012 || (id >= 1047 && id <= 1055);
+  return id == 1009 || id == 1012 || (id >= 1047 && id <= 1055);
 }
 
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
@@ -531,8 +531,8 @@ bool CMainFrameDlg::AskQuestion(int messageNumber) {
   return RunQuestion(messageNumber, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-void CMainFrameDlg::CancelDialogs(bool) {
-  // None of the settings dialogs exists in this window yet.
+void CMainFrameDlg::CancelDialogs(bool postClose) {
+  CancelMacroEditor(postClose);
 }
 
 void CMainFrameDlg::LaunchProgram(int launchRow) {
@@ -707,6 +707,7 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       OnFileCommand(id);
       break;
     case 1010: OnLinkProgram(); break;
+    case 1011: RunMacroEditor(); break;
     case 1817:
       frame_.linkEnabled = !frame_.linkEnabled;
       if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled)), link->Redraw();

@@ -25,6 +25,8 @@
 
 namespace pelmo {
 
+class CSkinMacroDlg;
+
 // Command ids the main window answers besides its controls.
 inline constexpr int kCmdShow = 32774;
 inline constexpr int kCmdExit = 57665;
@@ -104,6 +106,9 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
   int RunQuestion(int messageNumber, UINT style);
+  // The macro editor (macro_editor_host_win32.cpp).
+  void RunMacroEditor();
+  void CancelMacroEditor(bool postClose);
 
   MainFrame frame_;
   // Skinned controls, by control id.
@@ -128,6 +133,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int highlighted_ = -1;
   int batteryPicture_ = 0;
   std::u16string quickGuide_;
+  std::shared_ptr<CSkinMacroDlg> macroEditor_;  // shared_ptr: this header sees no definition
 };
 
 }  // namespace pelmo

@@ -29,7 +29,9 @@ std::map<int, ControlState> MacroEditorControls(const MacroEditorState& s) {
   for (int id : {kOK, kCancel, kMacroButton, kMacroList, kNameBox, kNew, kImport}) set(id, true);
   set(kApply, s.modified);
   for (int id : {kDeleteMacro, kCopy, kExport, kRecord}) set(id, s.hasCurrentMacro);
-  set(kDeleteLines, s.hasCurrentMacro && s.selectedRows >= 1);
+  // With no row selected the button offers to clear the whole list, so it
+  // stays on while there is a line to clear.
+  set(kDeleteLines, s.hasCurrentMacro && (s.selectedRows >= 1 || s.lineCount > 0));
   set(kInsertPage, s.hasCurrentMacro && single);
   set(kMoveUp, s.hasCurrentMacro && single && s.singleSelectedRow > 0);
   set(kMoveDown,

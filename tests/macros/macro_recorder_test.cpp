@@ -302,6 +302,11 @@ TEST(MacroEditorControls, EnableRules) {
   MacroEditorState two = idle;
   two.selectedRows = 2;
   two.singleSelectedRow = -1;
+  MacroEditorState cleared = idle;
+  cleared.selectedRows = 0;
+  cleared.singleSelectedRow = -1;
+  MacroEditorState empty = cleared;
+  empty.lineCount = 0;
   MacroEditorState fixed = idle;
   fixed.recordMode = DelayMode::kFixed;
   fixed.modified = true;
@@ -326,6 +331,8 @@ TEST(MacroEditorControls, EnableRules) {
       {"first line", first, {kMoveDown}, {kMoveUp}},
       {"last line", last, {kMoveUp}, {kMoveDown}},
       {"two rows", two, {kDeleteLines}, {kInsertPage, kMoveUp, kMoveDown}},
+      {"no row: delete offers to clear", cleared, {kDeleteLines}, {kInsertPage}},
+      {"no line", empty, {kRecord}, {kDeleteLines, kInsertPage}},
       {"fixed and modified", fixed, {kRecordDelayEdit, kApply}, {}},
       {"insert page", insertPage,
        {kPositionButton, kInsertStart, kRecordPage, kInsertAuto, kInsertFixed, kInsertNone},
