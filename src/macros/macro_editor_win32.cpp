@@ -88,12 +88,14 @@ void Place(HWND control, const art::PixelRect& r) {
   if (control) SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// A combo box laid under its picture button: it keeps a window (so its list
-// can drop down) but shows nothing of itself.
+// A combo box laid under its picture button: it keeps a visible window (so
+// its list can drop down below the button) but clips itself where the button
+// lies over it, so nothing of it shows.
 void HideUnder(HWND combo, const art::PixelRect& r) {
   if (!combo) return;
-  SetWindowPos(combo, HWND_BOTTOM, r.x, r.y + r.h - 1, r.w, 200, SWP_NOACTIVATE);
-  SetWindowRgn(combo, CreateRectRgn(0, 0, 0, 0), FALSE);
+  SetWindowLongW(combo, GWL_STYLE, GetWindowLongW(combo, GWL_STYLE) | WS_CLIPSIBLINGS);
+  SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), r.h - 8);
+  SetWindowPos(combo, HWND_BOTTOM, r.x, r.y, r.w, 200, SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -188,6 +190,14 @@ void CSkinMacroDlg::SetUpControls() {
   HWND hwnd = Handle();
   const CUiTexts& texts = UiTexts();
   HFONT font = fonts_.Font(0);
+  // The list and its header take a smaller face, so rows and the 18-pixel
+  // header hold their text whole.
+  LOGFONTW small{};
+  if (!font || !GetObjectW(font, sizeof small, &small)) small.lfFaceName[0] = 0;
+  small.lfHeight = -12;
+  small.lfWidth = 0;
+  small.lfWeight = FW_NORMAL;
+  listFont_.Reset(CreateFontIndirectW(&small));
   for (const PictureButton& b : kButtons) {
     auto button = std::make_unique<CHoverButtonEx>();
     if (button->AttachItem(hwnd, b.id)) {
@@ -239,9 +249,10 @@ void CSkinMacroDlg::SetUpControls() {
     ListView_InsertColumn(lv, i, &c);
   }
   if (listView_.Attach(lv)) {
-    if (font) {
-      listView_.SetListFont(font);
-      listView_.Header().font = font;
+    if (HFONT f = listFont_.Get() ? listFont_.Get() : font) {
+      SendMessageW(lv, WM_SETFONT, reinterpret_cast<WPARAM>(f), FALSE);
+      listView_.SetListFont(f);
+      listView_.Header().font = f;
     }
     listView_.InitSkin();
   }
@@ -373,7 +384,10 @@ void CSkinMacroDlg::UpdateControls() {
   for (const auto& [id, state] : MacroEditorControls(s)) {
     HWND control = Item(id);
     if (!control) continue;
-    if (id != kMacroList && id != kPositionList && (IsWindowVisible(control) != FALSE) != state.visible)
+    // The style bit, not IsWindowVisible: before the dialog first shows, every
+    // child counts as invisible.
+    const bool shown = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (id != kMacroList && id != kPositionList && shown != state.visible)
       ShowWindow(control, state.visible ? SW_SHOWNA : SW_HIDE);
     if ((IsWindowEnabled(control) != FALSE) != state.enabled) EnableWindow(control, state.enabled);
   }
@@ -901,6 +915,15 @@ INT_PTR CSkinMacroDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         SelectInto select(source.Get(), page.Get());
         BitBlt(dc, me::kPagePicture.x, me::kPagePicture.y, me::kPagePicture.w, me::kPagePicture.h, source.Get(), 0,
                0, SRCCOPY);
+        // The recording panel's note on the delay modes sits where the insert
+        // page puts its own RECORD and STOP: cover it with the panel's colour.
+        const auto controls = MacroEditorControls(State());
+        if (controls.at(kInsertStart).visible) {
+          Brush panel(CreateSolidBrush(GetPixel(source.Get(), 8, me::kInsertStart.y - me::kPagePicture.y)));
+          RECT note{me::kInsertStart.x - 4, me::kInsertStart.y - 4, me::kPagePicture.x + me::kPagePicture.w - 12,
+                    me::kPagePicture.y + me::kPagePicture.h - 3};
+          FillRect(dc, &note, panel.Get());
+        }
       }
       SetMessageResult(1);
       return TRUE;

@@ -171,6 +171,7 @@ class CSkinMacroDlg : public Dialog, private MacroListObserver {
   CUiFonts fonts_;
   Bitmap background_, recordPicture_, insertPicture_;
   Brush editBrush_;
+  Font listFont_;
   HIMAGELIST icons_ = nullptr;
 };
 

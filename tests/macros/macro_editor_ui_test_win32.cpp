@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -328,6 +329,41 @@ TEST_F(MacroEditorTest, AltGrOnAGermanSystemRecordsRightAlt) {
   ClickItem(kStop);
   EXPECT_EQ(LinesOf(editor.List()), (std::vector<Line>{{0x76, 0}, {0x08, 0}, {0x88, 0}, {0xF6, 0}}));
 }
+
+#ifdef PELMO_HOOK_PATH
+// This program is the hook library's host here: while the editor records,
+// the library's low-level hook takes Alt+Tab away from the desktop and
+// forwards it as WM_UI_NOTIFY code 17.
+TEST_F(MacroEditorTest, AltTabThroughTheHookLibraryIsRecorded) {
+  std::wstring path = L"Z:" PELMO_HOOK_PATH;
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  HMODULE hook = LoadLibraryW(path.c_str());
+  ASSERT_TRUE(hook) << "cannot load the hook library";
+  using InstallFn = int(WINAPI*)(HWND);
+  using UninstallFn = void(WINAPI*)();
+  auto install = reinterpret_cast<InstallFn>(GetProcAddress(hook, "Install"));
+  auto uninstall = reinterpret_cast<UninstallFn>(GetProcAddress(hook, "Uninstall"));
+  ASSERT_TRUE(install && uninstall);
+  Open();
+  ASSERT_TRUE(install(w));
+  ClickItem(kNew);
+  ClickItem(kRecordNone);
+  ClickItem(kRecord);
+  // Forwarded keys arrive as posted messages, which a thread reads before
+  // its input: a hand's pace between the keys keeps their order.
+  for (auto [vk, down] : {std::pair{VK_MENU, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_MENU, false}}) {
+    Key(static_cast<WORD>(vk), down);
+    Observe(100, w);
+  }
+  EXPECT_TRUE(WaitFor([&] { return editor.List().Count() >= 4; }, 5000, w));
+  Observe(200, w);
+  EXPECT_EQ(GetForegroundWindow(), w);
+  ClickItem(kStop);
+  uninstall();
+  FreeLibrary(hook);
+  EXPECT_EQ(LinesOf(editor.List()), (std::vector<Line>{{0x72, 0}, {0x2B, 0}, {0xAB, 0}, {0xF2, 0}}));
+}
+#endif
 
 TEST_F(MacroEditorTest, FileCommandsAndTheirMessages) {
   WriteMacro(u"Fire", {0x04, 0x84});
