@@ -8,8 +8,8 @@ OUT=$(realpath "${1:-.}")
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT/build/windows"; source ../../scripts/common.sh; set +e +o pipefail
 export PELMO_VIRTUAL_MOUSE=1
-DOCS="$WINEPREFIX/drive_c/users/root/Documents/Wireless Korvo"
-rm -f "$DOCS"/*.Mac
+DOCS="$WINEPREFIX/drive_c/users/${USER:-root}/Documents/Wireless Korvo"
+rm -f "$DOCS/NewMacro.Mac"
 wine bin/Pelmo.exe > /dev/null 2>&1 &
 PELMO_PID=$!
 for i in $(seq 40); do geo=$(xwininfo -root -tree | grep '"Pelmo": ("pelmo.exe"' | grep '960x660' | grep -o '+[0-9]*+[0-9]*  ' | head -1); [ -n "$geo" ] && break; sleep 0.5; done
