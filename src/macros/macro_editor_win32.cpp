@@ -949,6 +949,11 @@ INT_PTR CSkinMacroDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       // Enter released in the name box (CEditEx posts it here).
       if (wParam == 0 && lParam == 0) RenameMacro();
       return TRUE;
+    case WM_CLOSE:
+      // The owner ends the program or drops the connection: close even
+      // while recording, which the Cancel button cannot.
+      CancelFromOwner();
+      return TRUE;
     case kWmBufferFull:
       StopRecording();
       ShowMessageNumber(kMsgBufferFull);

@@ -74,6 +74,7 @@ class MacroEditorEndToEnd : public ::testing::Test {
     ASSERT_TRUE(pelmo_->Started());
     ASSERT_TRUE(pelmo_test::WaitFor([&] { return (window_ = pelmo_->Window()) != nullptr; }));
     control_.emplace(pelmo::ConnectVirtualMouseControl(pelmo::VirtualMouseControlPipeName(pelmo_->Id()), 10000));
+    ASSERT_TRUE(control_->Poke(0, 0x0019, {0x50}));  // five profiles, the first active
     PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0);
     ASSERT_TRUE(pelmo_test::WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
     ASSERT_TRUE(store_.Open());
@@ -137,6 +138,18 @@ TEST_F(MacroEditorEndToEnd, RecordingTypedInTheEditorIsSavedOnOK) {
     // Automatic delays: every line carries half the time to the next event.
     EXPECT_GT(list.Lines()[i].delayUnits, 1u) << i;
   }
+}
+
+TEST_F(MacroEditorEndToEnd, AProfileSwitchWhileTheEditorIsOpenFollowsWhenItCloses) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  // The hook library routes a per-game switch to the dialog in front.
+  PostMessageW(editor, 0x9101, 0, 2);
+  Sleep(300);
+  EXPECT_EQ(pelmo_test::ItemText(window_, 1098), L"Profile#1");
+  ClickItem(editor, IDCANCEL);
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000))
+      << "the switch was lost";
 }
 
 TEST_F(MacroEditorEndToEnd, UnpluggingTheMouseClosesTheEditor) {

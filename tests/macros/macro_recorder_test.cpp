@@ -275,7 +275,8 @@ TEST(DelayEdits, NumberRuleAndEditRule) {
                         {u"12345", u"12345"}, {u"9999", u"9999"}, {u"", u""}};
   for (const Edit& e : edits) {
     std::u16string text = e.text;
-    EXPECT_EQ(FixDelayEditText(text), text != e.text);
+    const bool replaced = FixDelayEditText(text);
+    EXPECT_EQ(replaced, e.shown != e.text);
     EXPECT_EQ(text, e.shown);
   }
 }
