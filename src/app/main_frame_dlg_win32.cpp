@@ -114,11 +114,6 @@ constexpr art::PixelRect kHighlights[10] = {mw::kItem0, mw::kItem1, mw::kItem2, 
 constexpr int kPage0Controls[] = {999, 1005, 1020};
 constexpr int kPage1Controls[] = {999, 1005};
 
-// Buttons that open dialogs this program does not have yet: they stay off.
-bool OpensMissingDialog(int id) {
-  return id == 1011;
-}
-
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -424,7 +419,7 @@ void CMainFrameDlg::UpdateEnables() {
   SyncFileList();
   for (const Place& p : ConfigPlaces()) {
     if (p.id >= 1740 && p.id <= 1746) continue;  // pictures that only report the pointer
-    bool on = controlsEnabled_ && !OpensMissingDialog(p.id);
+    bool on = controlsEnabled_;
     if (p.id == 1013 || p.id == 1015) on = on && frame_.changesPending;
     HWND control = Item(p.id);
     if (control && (::IsWindowEnabled(control) != FALSE) != on) EnableWindow(control, on);
@@ -547,6 +542,7 @@ bool CMainFrameDlg::AskQuestion(int messageNumber) {
 void CMainFrameDlg::CancelDialogs(bool postClose) {
   CancelButtonDialogs();
   CancelSettingsDialogs(postClose);
+  CancelMacroEditor(postClose);
 }
 
 void CMainFrameDlg::LaunchProgram(int launchRow) {
@@ -732,6 +728,7 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
     case 1740: case 1741: case 1742: case 1743: case 1744: case 1745:
       if (code == BN_CLICKED) OnButtonPlate(SlotOfControl(id));
       break;
+    case 1011: RunMacroEditor(); break;
     case 1817:
       frame_.linkEnabled = !frame_.linkEnabled;
       if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled)), link->Redraw();

@@ -27,6 +27,7 @@
 namespace pelmo {
 
 class CSettingsDialogWin32;
+class CSkinMacroDlg;
 
 // The maker's online user-profile login page (button 1007).
 inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";
@@ -117,6 +118,9 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int SlotOfControl(int id) const;
   void OnButtonPlate(int slot);
   void CancelButtonDialogs();
+  // The macro editor (macro_editor_host_win32.cpp).
+  void RunMacroEditor();
+  void CancelMacroEditor(bool postClose);
 
   MainFrame frame_;
   // Skinned controls, by control id.
@@ -142,6 +146,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int batteryPicture_ = 0;
   std::u16string quickGuide_;
   CSettingsDialogWin32* openSettingsDialog_ = nullptr;
+  std::shared_ptr<CSkinMacroDlg> macroEditor_;  // shared_ptr: this header sees no definition
 };
 
 }  // namespace pelmo

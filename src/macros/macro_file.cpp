@@ -68,7 +68,7 @@ bool NameTaken(FileAccess& files, const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::optional<fs::path> MacroFilePath(const fs::path& folder, std::u16string_view name) {
-  return PathInFolder(folder, name, kMacroFileExtension);
+  return PathInFolder(folder, name, kMacroFileSuffix);
 }
 
 std::vector<std::u16string> ListMacroNames(FileAccess& files, const fs::path& folder) {

@@ -95,7 +95,7 @@ inline constexpr int kMsgFailedToWrite = 10;    // "Failed to write!"
 // kMsgNoSelectedItem (14, "No Selected item!") from settings/messages.h.
 inline constexpr int kMsgMacroExist = 19;       // "Macro exist!"
 
-inline constexpr std::u16string_view kMacroFileExtension = u".Mac";
+inline constexpr std::u16string_view kMacroFileSuffix = u".Mac";
 inline constexpr std::u16string_view kNewMacroBase = u"NewMacro";
 inline constexpr int kLastNewMacroNumber = 1023;
 // The name box holds at most 42 characters; the block stores 20 of them.

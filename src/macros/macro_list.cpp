@@ -217,18 +217,38 @@ void MacroList::FillJump(int index) {
   SetLink(index, target, offset);
 }
 
-// Links still open after the whole script was read: jumps look again for
-// their line; a loop end is pointed just past itself.
-void MacroList::ResolveForwardJumps() {
-  std::vector<int> open;
-  for (const JumpLink& l : links_) {
-    if (l.target < 0) open.push_back(l.source);
-  }
-  for (int source : open) {
+// Reading merges consecutive delays and drops empty delays, records it
+// cannot use and lines over the budget, so the script read and the list's
+// script differ in length. Jumps keep the line they named in the script read:
+// the first line starting at or after their offset, at the same distance into
+// the line before it when the offset fell inside that line. A loop end whose
+// target lies after it is pointed just past itself.
+void MacroList::ResolveReadJumps(const std::vector<int>& readStarts,
+                                 const std::vector<ReadShift>& shifts) {
+  for (int source = 0; source < Count(); ++source) {
     MacroLine& line = lines_[source];
-    if (line.code == kOpLoopEnd) {
-      const int offset = LineOffset(source) + 3;
-      PutWord(line.operands, 0, offset);
+    const int at = TargetOperand(line);
+    if (at < 0) continue;
+    const int read = GetWord(line.operands, static_cast<size_t>(at));
+    int target = -1;
+    for (int k = 0; k < static_cast<int>(readStarts.size()) && k < Count(); ++k) {
+      if (readStarts[k] >= read) {
+        target = k;
+        break;
+      }
+    }
+    int dropped = 0;
+    for (const ReadShift& r : shifts) {
+      if (r.readOffset > read) break;
+      dropped = r.dropped;
+    }
+    int offset = read - dropped;
+    if (target >= 0) offset = std::min(offset, LineOffset(target));
+    if (line.code == kOpLoopEnd && (target < 0 || target > source)) {
+      offset = LineOffset(source) + 3;
+    }
+    if (offset < static_cast<int>(MacroBlock::kScriptCapacity)) {
+      PutWord(line.operands, static_cast<size_t>(at), offset);
     }
     FillJump(source);
   }
@@ -493,6 +513,16 @@ int MacroList::AddDelay(uint32_t milliseconds) {
   const int row = SingleSelectedRow();
   if (row <= 0) return 0;
   return LengthenDelay(row - 1, milliseconds) >= 0 ? 1 : 0;
+}
+
+int MacroList::ReplaceCode(int index, uint8_t code) {
+  if (index < 0 || index >= Count()) return 0;
+  MacroLine& line = lines_[index];
+  if (BaseSize(line) != 1 || InstructionSize(code) != 1) return 0;
+  line.code = code;
+  line.text = InstructionText(code, line.operands, -1);
+  Changed();
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -123,6 +123,11 @@ class MacroList {
   // Adds to the delay of the line before the selected one; 1 or 0 as SetDelay.
   int AddDelay(uint32_t milliseconds);
 
+  // Gives line `index` another one-byte code, keeping its delay (the
+  // recorder turns the Left Control that Windows reports before AltGr into
+  // Right Alt). 1 when done; 0 when either code is not a one-byte line.
+  int ReplaceCode(int index, uint8_t code);
+
   // The line's script record followed by its delay record; empty for an index
   // out of range or a line whose bytes disagree with its size.
   std::vector<uint8_t> LineBytes(int index) const;
@@ -159,7 +164,15 @@ class MacroList {
   void FillJump(int index);
   void SetLink(int source, int target, int offset);
   void RemoveLink(int source);
-  void ResolveForwardJumps();
+  // After reading: points every jump at the line its offset named in the
+  // script read, given each line's offset there (`readStarts`) and, for each
+  // record read, its offset and how many bytes before it the list dropped
+  // (`shifts`, in script order).
+  struct ReadShift {
+    int readOffset;
+    int dropped;
+  };
+  void ResolveReadJumps(const std::vector<int>& readStarts, const std::vector<ReadShift>& shifts);
   void SwapWithNext(int index);
   void RefreshJumps();
   void Changed();

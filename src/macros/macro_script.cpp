@@ -33,8 +33,15 @@ int ReadScript(const MacroBlock& block, MacroList& list) {
   const auto word = [&at](int i) -> int { return at(i) | (at(i + 1) << 8); };
   const auto signedWord = [&word](int i) -> int { return static_cast<int16_t>(word(i)); };
 
+  // Where each line began in the script read, and what the list dropped
+  // before each record read: jumps are mapped through both at the end.
+  std::vector<int> readStarts;
+  std::vector<MacroList::ReadShift> shifts;
   int i = 0;
   while (i < length) {
+    const int countBefore = list.Count();
+    const int recordStart = i;
+    shifts.push_back({i, i - list.Used()});
     const uint8_t c = static_cast<uint8_t>(at(i));
     switch (c) {
       case kOpDelay:
@@ -97,8 +104,10 @@ int ReadScript(const MacroBlock& block, MacroList& list) {
         i += 1;
         break;
     }
+    if (list.Count() > countBefore) readStarts.push_back(recordStart);
   }
-  list.ResolveForwardJumps();
+  shifts.push_back({i, i - list.Used()});
+  list.ResolveReadJumps(readStarts, shifts);
   list.reading_ = false;
   list.RefreshJumps();
   list.Changed();

@@ -1,0 +1,40 @@
+// Control ids of the macro editor, dialog 702: shared by its template
+// (src/resources/macro_editor.rc) and its code. Plain defines so that the
+// resource compiler reads them too.
+#ifndef PELMO_MACROS_MACRO_EDITOR_IDS_H
+#define PELMO_MACROS_MACRO_EDITOR_IDS_H
+
+#define IDD_MACRO_EDITOR 702
+
+#define IDC_MAC_APPLY_DELAY 1072
+#define IDC_MAC_RECORD_PAGE 1073
+#define IDC_MAC_INSERT_PAGE 1074
+#define IDC_MAC_EXPORT 1075
+#define IDC_MAC_INSERT_START 1076
+#define IDC_MAC_INSERT_STOP 1077
+#define IDC_MAC_MOVE_UP 1078
+#define IDC_MAC_MOVE_DOWN 1079
+#define IDC_MAC_DELETE_LINES 1080
+#define IDC_MAC_NEW 1081
+#define IDC_MAC_IMPORT 1082
+#define IDC_MAC_COPY 1083
+#define IDC_MAC_LIST 1089
+#define IDC_MAC_DELETE_MACRO 1090
+#define IDC_MAC_RECORD_AUTO 1099
+#define IDC_MAC_RECORD_FIXED 1100
+#define IDC_MAC_RECORD_NONE 1101
+#define IDC_MAC_INSERT_AUTO 1102
+#define IDC_MAC_INSERT_FIXED 1103
+#define IDC_MAC_INSERT_NONE 1104
+#define IDC_MAC_RECORD_DELAY 1105
+#define IDC_MAC_INSERT_DELAY 1106
+#define IDC_MAC_RECORD 1113
+#define IDC_MAC_STOP 1114
+#define IDC_MAC_APPLY 1729
+#define IDC_MAC_NAME 1809
+#define IDC_MAC_FILES_BUTTON 1810
+#define IDC_MAC_FILES 1811
+#define IDC_MAC_POSITION_BUTTON 1812
+#define IDC_MAC_POSITIONS 1813
+
+#endif  // PELMO_MACROS_MACRO_EDITOR_IDS_H

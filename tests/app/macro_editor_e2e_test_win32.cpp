@@ -1,0 +1,165 @@
+// The macro editor inside Pelmo.exe, under Wine with the virtual mouse: the
+// MACRO EDITOR button opens it as the dialog in front, a recording typed with
+// real keys lands in the macro file on OK, and unplugging the mouse closes it.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/pelmo_process_win32.h"
+#include "macros/macro_file.h"
+#include "macros/macro_script.h"
+#include "platform/ui_driver_win32.h"
+#include "settings/registry_names.h"
+#include "settings/registry_store.h"
+#include "sim/control_channel.h"
+#include "sim/control_channel_win32.h"
+
+namespace {
+
+using pelmo::CVirtualMouseControl;
+using pelmo_test::OnConfigurationPage;
+using pelmo_test::Pelmo;
+namespace ui = pelmo::test;
+
+std::filesystem::path DataFolder() {
+  wchar_t documents[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+  return std::filesystem::path(documents) / L"Wireless Korvo";
+}
+
+// The editor of process `pid`: a visible dialog captioned "Macro Editor".
+HWND FindEditor(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t title[64] = {};
+        GetWindowTextW(w, title, 64);
+        if (owner == s->pid && IsWindowVisible(w) && std::wstring(title) == L"Macro Editor") {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void ClickItem(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  ASSERT_TRUE(c && IsWindowEnabled(c)) << "control " << id;
+  RECT r{};
+  GetClientRect(c, &r);
+  ui::Click(c, r.right / 2, r.bottom / 2);
+  Sleep(150);
+}
+
+class MacroEditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+    std::error_code ec;
+    std::filesystem::remove(DataFolder() / L"NewMacro.Mac", ec);
+    pelmo_.emplace(L"-AUTOMATION");
+    ASSERT_TRUE(pelmo_->Started());
+    ASSERT_TRUE(pelmo_test::WaitFor([&] { return (window_ = pelmo_->Window()) != nullptr; }));
+    control_.emplace(pelmo::ConnectVirtualMouseControl(pelmo::VirtualMouseControlPipeName(pelmo_->Id()), 10000));
+    ASSERT_TRUE(control_->Poke(0, 0x0019, {0x50}));  // five profiles, the first active
+    PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0);
+    ASSERT_TRUE(pelmo_test::WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+    ASSERT_TRUE(store_.Open());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove(DataFolder() / L"NewMacro.Mac", ec);
+  }
+  // The MACRO EDITOR button, clicked as a user does.
+  HWND OpenEditor() {
+    ui::BringToFront(window_);
+    HWND button = GetDlgItem(window_, 1011);
+    EXPECT_TRUE(button && IsWindowEnabled(button)) << "MACRO EDITOR is off";
+    RECT r{};
+    GetClientRect(button, &r);
+    ui::Click(button, r.right / 2, r.bottom / 2);
+    HWND editor = nullptr;
+    EXPECT_TRUE(pelmo_test::WaitFor([&] { return (editor = FindEditor(pelmo_->Id())) != nullptr; }, 10000));
+    return editor;
+  }
+
+  std::optional<Pelmo> pelmo_;
+  std::optional<CVirtualMouseControl> control_;
+  pelmo::CRegistryStore store_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(MacroEditorEndToEnd, RecordingTypedInTheEditorIsSavedOnOK) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(store_.ReadNumber(pelmo::kCurrentDialog), pelmo::kDialogMacroEditor);
+  EXPECT_EQ(store_.ReadNumber(pelmo::kMacroEditHandle), static_cast<int32_t>(reinterpret_cast<intptr_t>(editor)));
+  ui::BringToFront(editor);
+  ClickItem(editor, 1081);  // New
+  ClickItem(editor, 1113);  // RECORD
+  EXPECT_EQ(store_.ReadNumber(pelmo::kMacroRecordStart), 1);
+  for (WORD vk : {WORD('A'), WORD('B')}) {
+    ui::Key(vk, true);
+    Sleep(120);
+    ui::Key(vk, false);
+    Sleep(120);
+  }
+  ClickItem(editor, 1114);  // STOP
+  EXPECT_EQ(store_.ReadNumber(pelmo::kMacroRecordStart), 0);
+  ClickItem(editor, IDOK);
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(editor); }, 5000)) << "OK left the editor open";
+  EXPECT_TRUE(pelmo_test::WaitFor(
+      [&] { return store_.ReadNumber(pelmo::kCurrentDialog) == pelmo::kDialogMain; }, 3000));
+  EXPECT_EQ(store_.ReadNumber(pelmo::kMacroEditHandle), -1);
+
+  pelmo::MacroFileContents contents;
+  const pelmo::MacroFileResult r =
+      pelmo::ReadMacroFile(pelmo::DefaultFileAccess(), DataFolder(), u"NewMacro", contents);
+  ASSERT_GE(r.result, 0) << "no macro file";
+  pelmo::MacroList list;
+  pelmo::ReadScript(contents.block, list);
+  ASSERT_EQ(list.Count(), 4);
+  const uint8_t codes[] = {0x04, 0x84, 0x05, 0x85};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list.Lines()[i].code, codes[i]) << i;
+    // Automatic delays: every line carries half the time to the next event.
+    EXPECT_GT(list.Lines()[i].delayUnits, 1u) << i;
+  }
+}
+
+TEST_F(MacroEditorEndToEnd, AProfileSwitchWhileTheEditorIsOpenFollowsWhenItCloses) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  // The hook library routes a per-game switch to the dialog in front.
+  PostMessageW(editor, 0x9101, 0, 2);
+  Sleep(300);
+  EXPECT_EQ(pelmo_test::ItemText(window_, 1098), L"Profile#1");
+  ClickItem(editor, IDCANCEL);
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000))
+      << "the switch was lost";
+}
+
+TEST_F(MacroEditorEndToEnd, UnpluggingTheMouseClosesTheEditor) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(control_->Unplug(0));
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(editor); }, 10000)) << "the editor stayed open";
+  EXPECT_EQ(store_.ReadNumber(pelmo::kMacroEditHandle), -1);
+  EXPECT_TRUE(pelmo_test::WaitFor(
+      [&] { return store_.ReadNumber(pelmo::kCurrentDialog) == pelmo::kDialogMain; }, 3000));
+}
+
+}  // namespace
