@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device/clock.h"
+#include "device/connect.h"
 #include "device/ic_trevi.h"
 #include "device/memory_map.h"
 #include "sim/virtual_mouse.h"
@@ -22,31 +23,29 @@
 namespace pelmo {
 namespace {
 
-constexpr uint16_t kVid = 0x264A;
-constexpr uint16_t kPid = 0x1002;
 constexpr int kProfile = 1;
 constexpr int kMacroSlot = 7;
 constexpr uint32_t kTimerTickMs = 10;
 constexpr uint32_t kPrepareWaitMs = 40;
 
 struct Bench {
-  Bench(uint16_t version, int busyPolls) : version(version), trevi(hid, clock) {
+  Bench(uint16_t version, int busyPolls) : version(version), client(hid), trevi(hid, clock) {
     VirtualMouse::Config config;
     config.identity.version = version;
     config.busyPolls = busyPolls;
     mouse = hid.AddMouse(config);
   }
+  // The application's own sequence: the device table, then the connection.
   bool Connect() {
-    trevi.Reset();
-    if (version != kKindFallback) trevi.SetDeviceKind(version);
-    return trevi.OpenDevice(hid.CommandPath(0)) && trevi.FindBlockInterface(kVid, kPid) &&
-           trevi.SetDeviceKind(version);
+    const MouseSearch search = FindMice(client);
+    return search.found && ConnectMouse(client, trevi, 0, search.fallback) == ConnectStep::kConnected;
   }
 
   uint16_t version;
   VirtualHidBackend hid;
   std::shared_ptr<VirtualMouse> mouse;
   FakeClock clock;
+  CHidClient client;
   CIcTrevi trevi;
   // Milliseconds the main window itself waits (prepare pause, timer ticks).
   uint64_t windowMs = 0;
@@ -193,10 +192,10 @@ std::vector<Row> PrimaryRows(int busy) {
       Measure("write one macro block (report 4)", v, busy, Nothing,
               [=](Bench& b) { return b.trevi.WriteMacroBlock(block, MacroBlock()); }),
       Measure("flush one dirty cell (one-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return b.trevi.ReadProfileBlock(kProfile) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellByte(base + kOffPowerLevel, 0x36); }),
       Measure("flush one dirty cell (four-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return b.trevi.ReadProfileBlock(kProfile) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellDword((base + kOffPowerLevel) & ~3); }),
       Measure("commit", v, busy, Nothing, [](Bench& b) { return b.trevi.SendCommit(); }),
   };
@@ -215,10 +214,10 @@ std::vector<Row> FallbackRows(int busy) {
       Measure("write one macro block (64 four-byte writes)", v, busy, StoreMacroCells,
               [=](Bench& b) { return SaveStepwise(b, macroFirst, macroFirst + kMacroBlockSize); }),
       Measure("flush one dirty cell (one-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return LoadProfileStepwise(b) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellByte(base + kOffPowerLevel, 0x36); }),
       Measure("flush one dirty cell (four-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return LoadProfileStepwise(b) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellDword((base + kOffPowerLevel) & ~3); }),
       Measure("commit", v, busy, Nothing, [](Bench& b) { return b.trevi.SendCommit(); }),
   };

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace pelmo {
 namespace {
 
@@ -152,7 +154,7 @@ class Win32Hid final : public HidBackend {
       return entry;
     const size_t maxChars = (detailBufferBytes - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / 2;
     const size_t n = wcsnlen(detail->DevicePath, maxChars);
-    entry.path.assign(reinterpret_cast<const char16_t*>(detail->DevicePath), n);
+    entry.path.assign(AsUtf16(detail->DevicePath), n);
     entry.status = HidEnumEntry::Status::Ok;
     return entry;
   }
@@ -163,7 +165,7 @@ class Win32Hid final : public HidBackend {
   }
 
   HidHandle Open(const std::u16string& path, bool writeAccess) override {
-    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), writeAccess ? GENERIC_WRITE : 0,
+    HANDLE h = CreateFileW(AsWide(path), writeAccess ? GENERIC_WRITE : 0,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     return h == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<HidHandle>(h);
   }

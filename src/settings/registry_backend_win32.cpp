@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace pelmo {
 namespace {
 
@@ -41,7 +43,7 @@ class UniqueHkey {
 // zero would silently name another value, so they are refused.
 std::optional<std::wstring> ToName(std::u16string_view name) {
   if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  return std::wstring(name.begin(), name.end());
+  return ToWide(name);
 }
 
 HKEY AsHkey(RegKeyId key) { return reinterpret_cast<HKEY>(key); }

@@ -269,10 +269,11 @@ TEST(TreviSimHang, HungBlockReadsCostAtMostTheCallLimits) {
     uint64_t ms;
   };
   const Case cases[] = {
-      // The settings read hangs once; the name read still decides the result.
-      {"primary, one hung read", 0x2601, 1, true, 10000},
-      {"primary, all hung", 0x2601, -1, false, 20000},
-      {"fallback pacing, all hung", 0xD001, -1, false, 20000 + 3 * 50},
+      // A hung settings read ends the read: one limit, and no name read on
+      // an interface still stuck in that call.
+      {"primary, one hung read", 0x2601, 1, false, 10000},
+      {"primary, all hung", 0x2601, -1, false, 10000},
+      {"fallback pacing, all hung", 0xD001, -1, false, 10000 + 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

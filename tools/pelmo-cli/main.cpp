@@ -2,9 +2,10 @@
 #include <iostream>
 
 #include "cli.h"
+#include "platform/text.h"
 
 int main(int argc, char** argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(pelmo::cli::Utf16(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(pelmo::Utf16(argv[i]));
   return pelmo::cli::Run(args, std::cout, std::cerr);
 }
