@@ -101,8 +101,10 @@ class Win32Hid final : public HidBackend {
   bool LoadLibraries() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (loaded_) return true;
-    if (!api_.hid) api_.hid = LoadLibraryW(L"hid.dll");
-    if (!api_.setup) api_.setup = LoadLibraryW(L"setupapi.dll");
+    // From the system folder only: a hid.dll placed beside the program (or
+    // anywhere else on the search path) must never be the one that runs.
+    if (!api_.hid) api_.hid = LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!api_.setup) api_.setup = LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     bool ok = api_.hid && api_.setup;
     ok = Bind(api_.hid, "HidD_GetAttributes", api_.GetAttributes) && ok;
     ok = Bind(api_.hid, "HidD_GetProductString", api_.GetProductString) && ok;

@@ -7,9 +7,11 @@
 #include <iostream>
 
 #include "cli.h"
+#include "platform/dll_search_win32.h"
 #include "platform/text.h"
 
 int wmain(int argc, wchar_t** argv) {
+  pelmo::RestrictDllSearchToSystem();
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::u16string> args;
