@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/platform_guard.h"
 #include "platform/text.h"
 
 namespace pelmo {
@@ -125,6 +126,9 @@ long Win32RegistryBackend::DeleteKey() {
 }
 
 RegistryBackend& PlatformRegistry() {
+  // A unit test that reaches for the real key gets a key of its own instead.
+  static MemoryRegistryBackend quarantine;
+  if (PlatformServiceForbidden("per-user registry key")) return quarantine;
   static Win32RegistryBackend backend;
   return backend;
 }
