@@ -181,6 +181,10 @@ bool CIcTrevi::IsProfileLoaded(int profile) const {
   return ProfileInRange(profile) && image_.AllKnown(SettingsCells(profile), kProfileSettingsSize);
 }
 
+bool CIcTrevi::IsProfileKnown(int profile) const {
+  return ProfileInRange(profile) && image_.AllKnown(ProfileBase(profile), kProfileBlockSize);
+}
+
 bool CIcTrevi::ReadMacroBlock(int block, std::span<uint8_t> destination) {
   if (block < 0 || block > kMaxMacroBlock || destination.size() < kMacroReport.dataLength) return false;
   return blocks_.Read(kMacroReport, {kCtlMacroBlock, static_cast<uint8_t>(block), kBlockRead}, destination);

@@ -117,6 +117,9 @@ class CIcTrevi {
   bool WriteProfileBlock(int profile, const std::optional<std::u16string>& name = std::nullopt);
   bool WriteProfileName(int profile, const std::u16string& name);
   bool IsProfileLoaded(int profile) const;
+  // Every one of the profile's 128 cells, name part included, was read,
+  // written or set: what a profile file may be saved from.
+  bool IsProfileKnown(int profile) const;
   bool ReadMacroBlock(int block, std::span<uint8_t> destination);
   bool WriteMacroBlock(int block, std::span<const uint8_t> source);
 

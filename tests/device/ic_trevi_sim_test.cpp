@@ -428,8 +428,11 @@ TEST(TreviSimFaults, AProfileWhoseSettingsWereLostIsNeitherReadNorWritten) {
 
   EXPECT_FALSE(rig.trevi.ReadProfileBlock(p));
   EXPECT_FALSE(rig.trevi.IsProfileLoaded(p));
+  EXPECT_FALSE(rig.trevi.IsProfileKnown(p));
   for (int i = 0; i < kProfileBlockSize; ++i) EXPECT_EQ(rig.trevi.Cell(base + i).valid, 0) << i;
   rig.mouse->ClearFaults();
+  EXPECT_TRUE(rig.trevi.ReadProfileBlock(p - 1));
+  EXPECT_TRUE(rig.trevi.IsProfileKnown(p - 1));
 
   rig.trevi.SetCell(base + kOffPowerDelay, 0x02);
   const size_t traceBefore = rig.mouse->TraceSize();
