@@ -8,6 +8,7 @@
 // that keeps answering busy costs 50 ms per extra poll on the fallback
 // connection and nothing on the primary one (see the protocol tests).
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -237,6 +238,23 @@ bool Print(const char* title, const std::vector<Row>& rows) {
   return allOk;
 }
 
+// Wall time of one command transfer: every HID call runs on a pooled worker
+// the caller waits for, so this is the price of that hand-over plus the
+// virtual mouse's own work (a real mouse adds its USB round trip).
+void PrintTransferCost() {
+  Bench b(kKindPrimary, 0);
+  if (!b.Connect()) return;
+  constexpr int kReads = 2000;
+  const size_t before = b.mouse->TraceSize();
+  const auto start = std::chrono::steady_clock::now();
+  uint8_t v = 0;
+  for (int i = 0; i < kReads; ++i) b.trevi.ReadByte(kCellActiveProfile, v);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const size_t transfers = b.mouse->TraceSize() - before;
+  std::printf("\nWall time per command transfer (%zu transfers): %.1f us\n", transfers,
+              transfers ? static_cast<double>(us.count()) / static_cast<double>(transfers) : 0.0);
+}
+
 }  // namespace
 }  // namespace pelmo
 
@@ -247,6 +265,7 @@ int main() {
               "window ms: the main window's own steps (40 ms after prepare, 10 ms timer ticks).\n");
   const bool primaryOk = pelmo::Print("Primary connection (0x2601)", pelmo::PrimaryRows(busy));
   const bool fallbackOk = pelmo::Print("Fallback connection (0xD001)", pelmo::FallbackRows(busy));
+  pelmo::PrintTransferCost();
   if (!primaryOk || !fallbackOk) {
     std::printf("\nSome operations failed.\n");
     return 1;

@@ -55,6 +55,15 @@ class WorkerPool {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       ++idle_;
+      // The next call of a transfer sequence follows at once; a worker that
+      // looks for it a little before sleeping spares the caller a wake-up,
+      // which costs hundreds of microseconds on some systems.
+      const auto spinUntil = std::chrono::steady_clock::now() + DoneSignal::kSpinBeforeSleep;
+      while (jobs_.empty() && std::chrono::steady_clock::now() < spinUntil) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+      }
       work_.wait(lock, [this] { return !jobs_.empty(); });
       --idle_;
       std::function<void()> job = std::move(jobs_.front());
