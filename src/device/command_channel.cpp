@@ -243,18 +243,25 @@ bool CommandChannel::SendControl(uint8_t subCommand, uint8_t argument1, uint8_t 
   return false;
 }
 
+// A pass in which the interface could not even be opened once means the
+// mouse is gone (unplugged between the writes and the commit): nine more
+// passes would only hold the caller for another twelve seconds before the
+// same failure.
 bool CommandChannel::SendCommit() {
   const CommandReport request = ControlRequest(kCtlCommit, 0x00, 0x00);
   for (int pass = 0; pass < TreviTiming::kCommitPasses; ++pass) {
     bool sent = false;
+    bool opened = false;
     for (int attempt = 0; attempt < TreviTiming::kCommitSendsPerPass && !sent; ++attempt) {
       sent = SendRequest(request);
       if (!sent && hung_) return false;
+      opened = opened || sent || lastError_ != kErrOpenFailed;
       if (!sent) Pause(TreviTiming::kControlRetryMs);
     }
     // The device needs this pause before anything else follows a commit.
     Pause(TreviTiming::kCommitPassMs);
     if (sent) return true;
+    if (!opened) return false;
   }
   return false;
 }

@@ -529,6 +529,24 @@ TEST(TreviControl, RetriesAndPauses) {
   }
 }
 
+// A commit to a mouse that is gone (its interface no longer opens) ends
+// after one pass instead of ten.
+TEST(TreviControl, CommitToAMissingMouseEndsAfterOnePass) {
+  Rig gone;
+  gone.hid.FailOpens(kCmd, 1000);
+  EXPECT_FALSE(gone.trevi.SendCommit());
+  EXPECT_EQ(gone.hid.Count(Op::Open, kCmd), 10);
+  EXPECT_EQ(gone.clock.NowMs(), 10 * 120u + 100u);
+  EXPECT_EQ(gone.trevi.lastError(), kErrOpenFailed);
+
+  Rig late;  // a pass that opened the interface once keeps the retries going
+  late.hid.FailOpens(kCmd, 9);
+  late.hid.QueueSet(kCmd, false);
+  for (int i = 0; i < 2; ++i) late.hid.QueueSet(kCmd, false);
+  EXPECT_TRUE(late.trevi.SendCommit());
+  EXPECT_EQ(late.hid.Count(Op::Set, kCmd), 4);
+}
+
 TEST(TreviControl, ReceiveRawReturnsThePrefilledBuffer) {
   Rig rig;
   rig.hid.QueueGet(kCmd, {0x00, 0xB0, 0xC4, 0x01});
