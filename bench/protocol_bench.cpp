@@ -8,6 +8,7 @@
 // that keeps answering busy costs 50 ms per extra poll on the fallback
 // connection and nothing on the primary one (see the protocol tests).
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "device/clock.h"
+#include "device/connect.h"
 #include "device/ic_trevi.h"
 #include "device/memory_map.h"
 #include "sim/virtual_mouse.h"
@@ -22,31 +24,29 @@
 namespace pelmo {
 namespace {
 
-constexpr uint16_t kVid = 0x264A;
-constexpr uint16_t kPid = 0x1002;
 constexpr int kProfile = 1;
 constexpr int kMacroSlot = 7;
 constexpr uint32_t kTimerTickMs = 10;
 constexpr uint32_t kPrepareWaitMs = 40;
 
 struct Bench {
-  Bench(uint16_t version, int busyPolls) : version(version), trevi(hid, clock) {
+  Bench(uint16_t version, int busyPolls) : version(version), client(hid), trevi(hid, clock) {
     VirtualMouse::Config config;
     config.identity.version = version;
     config.busyPolls = busyPolls;
     mouse = hid.AddMouse(config);
   }
+  // The application's own sequence: the device table, then the connection.
   bool Connect() {
-    trevi.Reset();
-    if (version != kKindFallback) trevi.SetDeviceKind(version);
-    return trevi.OpenDevice(hid.CommandPath(0)) && trevi.FindBlockInterface(kVid, kPid) &&
-           trevi.SetDeviceKind(version);
+    const MouseSearch search = FindMice(client);
+    return search.found && ConnectMouse(client, trevi, 0, search.fallback) == ConnectStep::kConnected;
   }
 
   uint16_t version;
   VirtualHidBackend hid;
   std::shared_ptr<VirtualMouse> mouse;
   FakeClock clock;
+  CHidClient client;
   CIcTrevi trevi;
   // Milliseconds the main window itself waits (prepare pause, timer ticks).
   uint64_t windowMs = 0;
@@ -193,10 +193,10 @@ std::vector<Row> PrimaryRows(int busy) {
       Measure("write one macro block (report 4)", v, busy, Nothing,
               [=](Bench& b) { return b.trevi.WriteMacroBlock(block, MacroBlock()); }),
       Measure("flush one dirty cell (one-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return b.trevi.ReadProfileBlock(kProfile) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellByte(base + kOffPowerLevel, 0x36); }),
       Measure("flush one dirty cell (four-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return b.trevi.ReadProfileBlock(kProfile) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellDword((base + kOffPowerLevel) & ~3); }),
       Measure("commit", v, busy, Nothing, [](Bench& b) { return b.trevi.SendCommit(); }),
   };
@@ -215,10 +215,10 @@ std::vector<Row> FallbackRows(int busy) {
       Measure("write one macro block (64 four-byte writes)", v, busy, StoreMacroCells,
               [=](Bench& b) { return SaveStepwise(b, macroFirst, macroFirst + kMacroBlockSize); }),
       Measure("flush one dirty cell (one-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return LoadProfileStepwise(b) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellByte(base + kOffPowerLevel, 0x36); }),
       Measure("flush one dirty cell (four-byte write)", v, busy,
-              [=](Bench& b) { return b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
+              [=](Bench& b) { return LoadProfileStepwise(b) && b.trevi.SetCell(base + kOffPowerLevel, 0x36); },
               [=](Bench& b) { return b.trevi.FlushCellDword((base + kOffPowerLevel) & ~3); }),
       Measure("commit", v, busy, Nothing, [](Bench& b) { return b.trevi.SendCommit(); }),
   };
@@ -238,6 +238,23 @@ bool Print(const char* title, const std::vector<Row>& rows) {
   return allOk;
 }
 
+// Wall time of one command transfer: every HID call runs on a pooled worker
+// the caller waits for, so this is the price of that hand-over plus the
+// virtual mouse's own work (a real mouse adds its USB round trip).
+void PrintTransferCost() {
+  Bench b(kKindPrimary, 0);
+  if (!b.Connect()) return;
+  constexpr int kReads = 2000;
+  const size_t before = b.mouse->TraceSize();
+  const auto start = std::chrono::steady_clock::now();
+  uint8_t v = 0;
+  for (int i = 0; i < kReads; ++i) b.trevi.ReadByte(kCellActiveProfile, v);
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const size_t transfers = b.mouse->TraceSize() - before;
+  std::printf("\nWall time per command transfer (%zu transfers): %.1f us\n", transfers,
+              transfers ? static_cast<double>(us.count()) / static_cast<double>(transfers) : 0.0);
+}
+
 }  // namespace
 }  // namespace pelmo
 
@@ -248,6 +265,7 @@ int main() {
               "window ms: the main window's own steps (40 ms after prepare, 10 ms timer ticks).\n");
   const bool primaryOk = pelmo::Print("Primary connection (0x2601)", pelmo::PrimaryRows(busy));
   const bool fallbackOk = pelmo::Print("Fallback connection (0xD001)", pelmo::FallbackRows(busy));
+  pelmo::PrintTransferCost();
   if (!primaryOk || !fallbackOk) {
     std::printf("\nSome operations failed.\n");
     return 1;

@@ -1,16 +1,21 @@
 # Helpers shared by every tests/ folder.
 #
-#   pelmo_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS ui])
+#   pelmo_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS ui] [STRICT_PLATFORM])
 #     one GoogleTest program, registered with CTest as one test. On the Windows
-#     build it runs under Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+#     build it runs under Wine (CMAKE_CROSSCOMPILING_EMULATOR). STRICT_PLATFORM:
+#     any use of the machine's registry key or HID stack fails the test.
 #
 #   pelmo_add_fuzzer(NAME name SOURCES f.cpp LIBS ... [CORPUS dir] [SECONDS n])
 #     native clang builds only: a libFuzzer target run for a bounded time by CTest.
 
 function(pelmo_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "STRICT_PLATFORM" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  if(T_STRICT_PLATFORM)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} pelmo_strict_test_main GTest::gmock)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  endif()
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES

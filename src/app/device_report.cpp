@@ -3,22 +3,9 @@
 #include <cstdio>
 
 #include "device/memory_map.h"
-#include "settings/utf8.h"
+#include "platform/text.h"
 
 namespace pelmo {
-
-std::string ToUtf8(const char16_t* text) { return text ? Utf8(text) : std::string(); }
-
-MouseSearch FindMice(CHidClient& client) {
-  MouseSearch search;
-  search.found = client.CreateDeviceTable(kSupportedIds, kSupportedIdCount, kPrimaryVersionLow, kPrimaryVersionHigh);
-  if (!search.found) {
-    search.found = client.CreateDeviceTable(kFallbackVersions, kFallbackVersionCount, true);
-    search.fallback = search.found;
-  }
-  search.count = client.GetRecognizedDevices();
-  return search;
-}
 
 void WriteDeviceReport(const CHidClient& client, const MouseSearch& search, std::ostream& out) {
   if (!search.found) {
@@ -31,10 +18,10 @@ void WriteDeviceReport(const CHidClient& client, const MouseSearch& search, std:
   for (int i = 0; i < search.count; ++i) {
     char version[16];
     std::snprintf(version, sizeof version, "0x%04X", client.GetDeviceVer(i));
-    out << "[" << i << "] " << ToUtf8(client.GetDevice(i)) << "\n"
-        << "    product:      " << ToUtf8(client.GetDeviceName(i)) << "\n"
-        << "    manufacturer: " << ToUtf8(client.GetVendorName(i)) << "\n"
-        << "    id:           " << ToUtf8(client.GetDeviceID(i)) << "\n"
+    out << "[" << i << "] " << Utf8(client.GetDevice(i)) << "\n"
+        << "    product:      " << Utf8(client.GetDeviceName(i)) << "\n"
+        << "    manufacturer: " << Utf8(client.GetVendorName(i)) << "\n"
+        << "    id:           " << Utf8(client.GetDeviceID(i)) << "\n"
         << "    version:      " << version << "\n";
   }
 }
@@ -45,19 +32,9 @@ ConnectionSummary ConnectFirstMouse(CHidClient& client, CIcTrevi& trevi, const M
     summary.failedStep = "no mouse";
     return summary;
   }
-  const uint16_t version = client.GetDeviceVer(0);
-  trevi.Reset();
-  if (!search.fallback) trevi.SetDeviceKind(version);
-  if (!trevi.OpenDevice(client.GetDevice(0))) {
-    summary.failedStep = "controller check (chip id)";
-    return summary;
-  }
-  if (!trevi.FindBlockInterface(client.GetDeviceVID(0), client.GetDevicePID(0))) {
-    summary.failedStep = "block interface";
-    return summary;
-  }
-  if (!trevi.SetDeviceKind(version)) {
-    summary.failedStep = "device kind";
+  const ConnectStep step = ConnectMouse(client, trevi, 0, search.fallback);
+  if (step != ConnectStep::kConnected) {
+    summary.failedStep = ConnectStepText(step);
     return summary;
   }
   summary.deviceKind = trevi.deviceKind();
@@ -100,7 +77,7 @@ void WriteConnectionReport(const ConnectionSummary& summary, std::ostream& out) 
   char kind[16];
   std::snprintf(kind, sizeof kind, "0x%04X", summary.deviceKind);
   out << "Connected to mouse [0] (kind " << kind << ", controller id 6D 26)\n"
-      << "    block interface: " << ToUtf8(summary.blockPath.c_str()) << "\n";
+      << "    block interface: " << Utf8(summary.blockPath.c_str()) << "\n";
   if (summary.activeProfile < 0) {
     char cell[8];
     std::snprintf(cell, sizeof cell, "0x%02X", summary.profileCell);
@@ -109,7 +86,7 @@ void WriteConnectionReport(const ConnectionSummary& summary, std::ostream& out) 
     out << "    active profile:  " << summary.activeProfile + 1 << " of " << summary.profileCount << "\n";
   }
   if (summary.profileRead) {
-    out << "    profile name:    " << ToUtf8(summary.profileName.c_str()) << "\n";
+    out << "    profile name:    " << Utf8(summary.profileName.c_str()) << "\n";
   } else {
     out << "    profile name:    (could not be read)\n";
   }

@@ -6,21 +6,13 @@
 #include <ostream>
 #include <string>
 
+#include "device/connect.h"
 #include "device/hid_client.h"
 #include "device/ic_trevi.h"
 
 namespace pelmo {
 
-struct MouseSearch {
-  bool found = false;
-  bool fallback = false;  // found by the fallback identification (version 0xD001)
-  int count = 0;
-};
-
-// Builds the table: CreateDeviceTable(kSupportedIds, 2, 0x2600, 0x2601), and
-// when that finds nothing, CreateDeviceTable(kFallbackVersions, 1, mouse class).
-MouseSearch FindMice(CHidClient& client);
-
+// The table comes from FindMice (device/connect.h).
 void WriteDeviceReport(const CHidClient& client, const MouseSearch& search, std::ostream& out);
 
 // What connecting to the first mouse of the table found.
@@ -36,15 +28,11 @@ struct ConnectionSummary {
   std::u16string profileName;
 };
 
-// Connects to entry 0 the way the main window does (Reset, pacing by kind,
-// OpenDevice with the chip-id check, FindBlockInterface, pacing again), reads
+// Connects to entry 0 with the main window's sequence (ConnectMouse), reads
 // the global cell 0x0019 and the active profile's block (block reports on the
 // primary connection, 32 four-byte reads on the fallback one).
 ConnectionSummary ConnectFirstMouse(CHidClient& client, CIcTrevi& trevi, const MouseSearch& search);
 
 void WriteConnectionReport(const ConnectionSummary& summary, std::ostream& out);
-
-// UTF-16 (possibly null) to UTF-8; unpaired surrogates become U+FFFD.
-std::string ToUtf8(const char16_t* text);
 
 }  // namespace pelmo

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "device/connect.h"
 #include "device/memory_map.h"
 #include "settings/registry_names.h"
 
@@ -148,19 +149,9 @@ void MainFrame::Connect() {
     fallbackConnection = true;
   }
 
-  const char16_t* path = hid_.GetDevice(selectedIndex);
-  if (!path || !trevi_.OpenDevice(path)) return fail();
-  const uint16_t vid = hid_.GetDeviceVID(selectedIndex);
-  const uint16_t pid = hid_.GetDevicePID(selectedIndex);
-  if (!trevi_.FindBlockInterface(vid, pid)) return fail();
-  const uint16_t version = hid_.GetDeviceVer(selectedIndex);
-  if (version != kKindPrimaryLow && version != kKindPrimary && version != kKindFallback) return fail();
-  trevi_.SetDeviceKind(version);
   supportedIdIndex = -1;
-  for (int i = 0; i < kSupportedIdCount; ++i) {
-    if (kSupportedIds[i].VendorId == vid && kSupportedIds[i].ProductId == pid) supportedIdIndex = i;
-  }
-  if (supportedIdIndex < 0) return fail();
+  if (ConnectMouse(hid_, trevi_, selectedIndex, fallbackConnection, &supportedIdIndex) != ConnectStep::kConnected)
+    return fail();
   currentView = kViewParked;
   PostOsd(kOsdDeviceKind, trevi_.deviceKind());
 

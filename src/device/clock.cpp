@@ -1,5 +1,6 @@
 #include "device/clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace pelmo {
@@ -18,6 +19,14 @@ bool DoneSignal::IsRaised() {
 }
 
 bool DoneSignal::WaitReal(std::chrono::milliseconds limit) {
+  // A HID call usually returns within a fraction of a millisecond. Waking a
+  // sleeping thread costs more than that on some systems (hundreds of
+  // microseconds under Wine), so look for a while before going to sleep.
+  const auto spinUntil = std::chrono::steady_clock::now() + std::min(limit, kSpinBeforeSleep);
+  while (std::chrono::steady_clock::now() < spinUntil) {
+    if (IsRaised()) return true;
+    std::this_thread::yield();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   return cv_.wait_for(lock, limit, [this] { return raised_; });
 }

@@ -14,6 +14,8 @@ namespace pelmo {
 // A one-shot flag a worker thread raises when it is done.
 class DoneSignal {
  public:
+  static constexpr std::chrono::milliseconds kSpinBeforeSleep{2};
+
   void Raise();
   bool IsRaised();
   // Waits in real time; true when raised before the limit.

@@ -81,8 +81,4 @@ class HidBackend {
   virtual bool UnregisterNotify(uintptr_t registration) = 0;
 };
 
-// The backend the application uses: the virtual mouse when PELMO_VIRTUAL_MOUSE
-// is set (see sim/), the Windows HID stack otherwise. Never null.
-HidBackend& ApplicationHidBackend();
-
 }  // namespace pelmo

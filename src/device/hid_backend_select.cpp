@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/platform_guard.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo {
@@ -35,6 +36,9 @@ std::unique_ptr<VirtualHidBackend> MakeVirtualMouseBackend(const HidBackendChoic
 }
 
 HidBackend& ApplicationHidBackend() {
+  // A unit test that reaches for the machine's HID stack gets an empty one.
+  static EmptyHidBackend quarantine;
+  if (PlatformServiceForbidden("application HID backend")) return quarantine;
   // Made once and never destroyed: worker threads of the device code may
   // still be inside it when the process ends.
   static HidBackend* const backend = []() -> HidBackend* {

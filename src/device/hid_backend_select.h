@@ -19,6 +19,10 @@ namespace pelmo {
 
 class VirtualHidBackend;
 
+// The backend the application uses: the virtual mouse when PELMO_VIRTUAL_MOUSE
+// is set (see sim/), the Windows HID stack otherwise. Never null.
+HidBackend& ApplicationHidBackend();
+
 struct HidBackendChoice {
   bool virtualMouse = false;
   std::filesystem::path memoryFile;  // empty: memory only

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace pelmo {
 namespace {
 
@@ -99,8 +101,10 @@ class Win32Hid final : public HidBackend {
   bool LoadLibraries() override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (loaded_) return true;
-    if (!api_.hid) api_.hid = LoadLibraryW(L"hid.dll");
-    if (!api_.setup) api_.setup = LoadLibraryW(L"setupapi.dll");
+    // From the system folder only: a hid.dll placed beside the program (or
+    // anywhere else on the search path) must never be the one that runs.
+    if (!api_.hid) api_.hid = LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!api_.setup) api_.setup = LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     bool ok = api_.hid && api_.setup;
     ok = Bind(api_.hid, "HidD_GetAttributes", api_.GetAttributes) && ok;
     ok = Bind(api_.hid, "HidD_GetProductString", api_.GetProductString) && ok;
@@ -152,7 +156,7 @@ class Win32Hid final : public HidBackend {
       return entry;
     const size_t maxChars = (detailBufferBytes - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath)) / 2;
     const size_t n = wcsnlen(detail->DevicePath, maxChars);
-    entry.path.assign(reinterpret_cast<const char16_t*>(detail->DevicePath), n);
+    entry.path.assign(AsUtf16(detail->DevicePath), n);
     entry.status = HidEnumEntry::Status::Ok;
     return entry;
   }
@@ -163,7 +167,7 @@ class Win32Hid final : public HidBackend {
   }
 
   HidHandle Open(const std::u16string& path, bool writeAccess) override {
-    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), writeAccess ? GENERIC_WRITE : 0,
+    HANDLE h = CreateFileW(AsWide(path), writeAccess ? GENERIC_WRITE : 0,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     return h == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<HidHandle>(h);
   }

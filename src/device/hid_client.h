@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_ids.h"
 #include "device/hid_backend.h"
 
 #ifndef PELMO_EXPORT
@@ -24,25 +25,11 @@
 
 namespace pelmo {
 
-struct SUsbId {
-  uint16_t VendorId;
-  uint16_t ProductId;
-};
-
-// Primary identification: these ids with a version in kPrimaryVersionLow..High.
-inline constexpr SUsbId kSupportedIds[] = {{0x264A, 0x1002}, {0x12CF, 0x0219}};
-inline constexpr int kSupportedIdCount = 2;
-inline constexpr uint16_t kPrimaryVersionLow = 0x2600;
-inline constexpr uint16_t kPrimaryVersionHigh = 0x2601;
-// Fallback identification: mouse-class interfaces with one of these versions.
-inline constexpr uint16_t kFallbackVersions[] = {0xD001};
-inline constexpr int kFallbackVersionCount = 1;
-
 inline constexpr int kMaxHidDevices = 127;
 
 class PELMO_EXPORT CHidClient {
  public:
-  explicit CHidClient(HidBackend& backend = ApplicationHidBackend());
+  explicit CHidClient(HidBackend& backend);
   virtual ~CHidClient();
   CHidClient(const CHidClient&) = delete;
   CHidClient& operator=(const CHidClient&) = delete;

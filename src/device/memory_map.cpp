@@ -1,6 +1,7 @@
 #include "device/memory_map.h"
 
 #include "device/ic_trevi.h"
+#include "platform/text.h"
 
 namespace pelmo {
 
@@ -94,13 +95,9 @@ std::u16string ProfileNameFromCells(const CIcTrevi& trevi, int profile) {
   const int base = ProfileBase(profile);
   const int length = trevi.CellValue(base + kOffNameLength);
   if (length < 1 || length > kMaxNameBytesRead) return {};
-  std::u16string name;
-  for (int unit = 0; unit < length / 2; ++unit) {
-    const int low = trevi.CellValue(base + kOffName + 2 * unit) & 0xFF;
-    const int high = trevi.CellValue(base + kOffName + 2 * unit + 1) & 0xFF;
-    name.push_back(static_cast<char16_t>(low | (high << 8)));
-  }
-  return name;
+  std::array<uint8_t, kMaxNameBytesRead> bytes{};
+  for (int i = 0; i < length; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(trevi.CellValue(base + kOffName + i));
+  return FromUtf16Le(bytes.data(), static_cast<size_t>(length / 2));
 }
 
 }  // namespace pelmo

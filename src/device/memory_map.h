@@ -13,6 +13,8 @@ namespace pelmo {
 
 class CIcTrevi;
 
+constexpr int kMemorySize = 0x4000;
+
 // ---- Global cells ----
 constexpr int kCellOptions = 0x0001;        // bit 2: order of each sensitivity pair
 constexpr int kCellActiveProfile = 0x0019;  // low nibble active profile, high nibble profile count
@@ -47,9 +49,11 @@ constexpr int kOffPowerDelay = 0x4F;
 constexpr int kOffPowerLevel = 0x50;
 constexpr int kOffNameLength = 0x51;   // bytes, 2 x characters
 constexpr int kOffName = 0x52;         // 23 UTF-16LE code units
-constexpr int kNameUnits = 23;
-constexpr int kMaxNameBytesWritten = 44;  // 22 characters
-constexpr int kMaxNameBytesRead = 46;
+constexpr int kNameUnits = 23;                 // room in the name part
+constexpr int kMaxProfileNameChars = 22;       // the longest name the system writes
+constexpr int kMaxNameBytesWritten = 2 * kMaxProfileNameChars;  // 44
+constexpr int kMaxNameBytesRead = 2 * kNameUnits;               // 46: readers accept 1..46
+static_assert(1 + 2 * kNameUnits == kProfileNameSize);
 
 // One field of the profile block, as a row of the offset table.
 struct ProfileField {
@@ -92,6 +96,8 @@ static_assert(kProfileSettingsSize + kProfileNameSize == kProfileBlockSize);
 constexpr int kMacroAreaBase = 0x0400;
 constexpr int kMacroBlockSize = 0x100;
 constexpr int kMacroBlockCount = 60;
+constexpr int kMaxMacroBlock = kMacroBlockCount - 1;
+static_assert(kMacroAreaBase + kMacroBlockSize * kMacroBlockCount == kMemorySize);
 constexpr int kMacroSlotsPerProfile = 12;
 
 // B(p) = (p + 2) x 0x80 for p = 0..9 (callers accept that range; the mouse

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/memory_map.h"
+
 namespace pelmo {
 
 // ---- Command report (report id 0) ----------------------------------------
@@ -84,14 +86,19 @@ constexpr uint8_t kLiveByteSelectLevel = 0x01;
 // Sensor register written by the sensitivity dialog's tuning slider.
 constexpr uint8_t kTuningRegister = 0x2E;
 
-// A valid status answer (read with ReceiveRaw 50 ms after kCtlStatus).
+// A valid status answer (read with ReceiveRaw 50 ms after kCtlStatus):
+// byte 0 = 0x00, status 0xB0, echo 0xC4; charging when bytes 3 and 6 are
+// both 1; byte 5 is the battery measure (0: not reported).
 struct StatusAnswer {
+  static constexpr size_t kReportId = 0;     // 0x00
   static constexpr size_t kStatus = 1;       // 0xB0
   static constexpr size_t kEcho = 2;         // 0xC4
   static constexpr size_t kChargingA = 3;
   static constexpr size_t kBattery = 5;
   static constexpr size_t kChargingB = 6;
 };
+// The controller needs this long between the status request and its answer.
+constexpr uint32_t kStatusAnswerDelayMs = 50;
 
 // ---- Block reports (block interface) --------------------------------------
 
@@ -110,9 +117,9 @@ struct BlockHeader {
   static constexpr size_t kChecksum = 3;
 };
 
-constexpr BlockReportLayout kMacroReport{4, 261, 4, 256};
-constexpr BlockReportLayout kSettingsReport{5, 86, 4, 81};
-constexpr BlockReportLayout kNameReport{6, 52, 4, 47};
+constexpr BlockReportLayout kMacroReport{4, 261, 4, kMacroBlockSize};
+constexpr BlockReportLayout kSettingsReport{5, 86, 4, kProfileSettingsSize};
+constexpr BlockReportLayout kNameReport{6, 52, 4, kProfileNameSize};
 static_assert(kMacroReport.dataOffset + kMacroReport.dataLength <= kMacroReport.length);
 static_assert(kSettingsReport.dataOffset + kSettingsReport.dataLength <= kSettingsReport.length);
 static_assert(kNameReport.dataOffset + kNameReport.dataLength <= kNameReport.length);
@@ -120,11 +127,7 @@ static_assert(kNameReport.dataOffset + kNameReport.dataLength <= kNameReport.len
 // Report 6 data: a length byte, then 23 UTF-16LE code units.
 constexpr size_t kNameReportLengthByte = 4;
 constexpr size_t kNameReportText = 5;
-constexpr size_t kNameReportUnits = 23;
+constexpr size_t kNameReportUnits = kNameUnits;
 static_assert(kNameReportText + 2 * kNameReportUnits == kNameReport.dataOffset + kNameReport.dataLength);
-
-// The macro buffer is larger than report 4; its size is the device's.
-constexpr size_t kMacroBufferSize = 2052;
-static_assert(kMacroBufferSize >= kMacroReport.length);
 
 }  // namespace pelmo

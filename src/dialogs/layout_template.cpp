@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/numeric.h"
+
 namespace pelmo {
 namespace {
 
@@ -76,13 +78,6 @@ class Reader {
   size_t size_;
   size_t pos_ = 0;
 };
-
-int TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace pelmo {
 
 std::u16string_view TakeChars(std::u16string_view text, size_t maxChars) {
@@ -15,12 +17,7 @@ std::u16string_view TakeChars(std::u16string_view text, size_t maxChars) {
 
 std::u16string MacroBlock::Name() const {
   const size_t bytes = std::min<size_t>(nameLength, kNameBytes);
-  std::u16string out;
-  out.reserve(bytes / 2);
-  for (size_t i = 0; i + 2 <= bytes; i += 2) {
-    out.push_back(static_cast<char16_t>(name[i] | (name[i + 1] << 8)));
-  }
-  return out;
+  return FromUtf16Le(name, bytes / 2);
 }
 
 void MacroBlock::SetName(std::u16string_view text) {

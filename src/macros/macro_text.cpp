@@ -1,6 +1,7 @@
 #include "macros/macro_text.h"
 
 #include "buttons/vocabulary.h"
+#include "platform/text.h"
 
 namespace pelmo {
 
@@ -144,8 +145,7 @@ std::u16string ExtendedText(const std::array<uint8_t, 5>& ops, int target) {
 }  // namespace
 
 std::u16string DecimalText(long long value) {
-  const std::string s = std::to_string(value);
-  return std::u16string(s.begin(), s.end());
+  return Ascii16(std::to_string(value));
 }
 
 int InstructionSize(uint8_t code, uint8_t selector) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_filter.h"
+#include "platform/text.h"
 
 namespace pelmo {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 // Long enough for the longest path Windows accepts with the \\?\ prefix.
 constexpr size_t kPathBuffer = 32768;
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool save) {
   std::u16string filter = SystemFileFilter(request.filter ? request.filter : u"");
@@ -25,12 +25,12 @@ bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool 
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.size() > 2 ? Wide(filter) : nullptr;
+  ofn.lpstrFilter = filter.size() > 2 ? AsWide(filter) : nullptr;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = request.initialFolder.empty() ? nullptr : request.initialFolder.c_str();
-  ofn.lpstrDefExt = extension.empty() ? nullptr : Wide(extension);
+  ofn.lpstrDefExt = extension.empty() ? nullptr : AsWide(extension);
   ofn.Flags = OFN_EXPLORER | request.flags;
   BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   if (!ok) return false;

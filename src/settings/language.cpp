@@ -5,6 +5,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/text.h"
+
 #include "settings/registry_names.h"
 #include "settings/registry_store.h"
 
@@ -226,8 +228,7 @@ std::optional<std::vector<uint8_t>> WriteLanguageFile(const CUiTexts& texts,
     put(u"\r\n");
   };
   auto number = [&](int32_t n) {
-    const std::string digits = std::to_string(n);
-    line(std::u16string(digits.begin(), digits.end()));
+    line(Ascii16(std::to_string(n)));
   };
 
   put(std::u16string_view(&kByteOrderMark, 1));

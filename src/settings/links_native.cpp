@@ -9,7 +9,7 @@
 #include <string>
 
 #include "settings/links.h"
-#include "settings/utf8.h"
+#include "platform/text.h"
 
 extern char** environ;
 

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "settings/links.h"
+#include "platform/text.h"
 
 namespace pelmo {
 namespace {
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 constexpr char16_t kProgramFilter[] =
     u"Application Files (*.exe)|*.exe|Application Files (*.com)|*.com|"
@@ -27,7 +26,7 @@ bool RunProgram(std::u16string_view path) {
   const std::u16string application(path);
   // The existence check: an existing file that opens for reading. A folder
   // does not open without backup semantics, so it fails here too.
-  HANDLE check = CreateFileW(Wide(application), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE check = CreateFileW(AsWide(application), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (check == INVALID_HANDLE_VALUE) return false;
   CloseHandle(check);
@@ -42,7 +41,7 @@ bool RunProgram(std::u16string_view path) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(Wide(application), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(AsWide(application), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
     return false;
   CloseHandle(process.hThread);
@@ -53,7 +52,7 @@ bool RunProgram(std::u16string_view path) {
 std::u16string ProgramFilesFolder() {
   wchar_t folder[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(folder));
+  return std::u16string(AsUtf16(folder));
 }
 
 bool ChooseProgram(HWND owner, std::u16string_view startPath, std::u16string* path, std::u16string* fileName) {
@@ -72,16 +71,16 @@ bool ChooseProgram(HWND owner, std::u16string_view startPath, std::u16string* pa
   OPENFILENAMEW request{};
   request.lStructSize = sizeof(request);
   request.hwndOwner = owner;
-  request.lpstrFilter = Wide(filter);
+  request.lpstrFilter = AsWide(filter);
   request.nFilterIndex = 1;
   request.lpstrFile = buffer.data();
   request.nMaxFile = static_cast<DWORD>(buffer.size());
-  request.lpstrInitialDir = start.folder.empty() ? nullptr : Wide(start.folder);
+  request.lpstrInitialDir = start.folder.empty() ? nullptr : AsWide(start.folder);
   request.lpstrDefExt = L"EXE";
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&request)) return false;
 
-  path->assign(reinterpret_cast<const char16_t*>(buffer.data()));
+  path->assign(AsUtf16(buffer.data()));
   if (fileName) {
     const size_t offset = request.nFileOffset < path->size() ? request.nFileOffset : 0;
     fileName->assign(path->substr(offset));

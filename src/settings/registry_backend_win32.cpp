@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/platform_guard.h"
+#include "platform/text.h"
+
 namespace pelmo {
 namespace {
 
@@ -41,7 +44,7 @@ class UniqueHkey {
 // zero would silently name another value, so they are refused.
 std::optional<std::wstring> ToName(std::u16string_view name) {
   if (name.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-  return std::wstring(name.begin(), name.end());
+  return ToWide(name);
 }
 
 HKEY AsHkey(RegKeyId key) { return reinterpret_cast<HKEY>(key); }
@@ -123,6 +126,9 @@ long Win32RegistryBackend::DeleteKey() {
 }
 
 RegistryBackend& PlatformRegistry() {
+  // A unit test that reaches for the real key gets a key of its own instead.
+  static MemoryRegistryBackend quarantine;
+  if (PlatformServiceForbidden("per-user registry key")) return quarantine;
   static Win32RegistryBackend backend;
   return backend;
 }

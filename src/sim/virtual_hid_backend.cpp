@@ -2,11 +2,12 @@
 #include <cstdio>
 
 #include "sim/virtual_mouse.h"
+#include "platform/text.h"
 
 namespace pelmo {
 namespace {
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii) { return Ascii16(ascii); }
 
 constexpr const char* kMouseClassSuffix = "#{378de44c-56ef-11d1-bc8c-00a0c91405dd}";
 constexpr const char* kHidClassSuffix = "#{4d1e55b2-f16f-11cf-88cb-001111000030}";

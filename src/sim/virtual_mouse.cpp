@@ -4,49 +4,24 @@
 #include <fstream>
 #include <system_error>
 
+#include "device/memory_map.h"
+#include "device/trevi_reports.h"
+
 namespace pelmo {
 namespace {
 
-// Command bytes (byte 1 of report 0).
-constexpr uint8_t kCmdRead1 = 0xDF;
-constexpr uint8_t kCmdRead4 = 0xDD;
-constexpr uint8_t kCmdWrite1 = 0xDE;
-constexpr uint8_t kCmdWrite4 = 0xDC;
-constexpr uint8_t kCmdControl = 0xC4;
-constexpr uint8_t kCmdSensor = 0xC5;
-
-// Answer bytes.
-constexpr uint8_t kStatusDone = 0xB0;
-constexpr uint8_t kStatusBusy = 0xB1;
-constexpr uint8_t kStatusNone = 0xFF;
-constexpr uint8_t kEchoRead = 0xC0;
-constexpr uint8_t kEchoWrite1 = 0xC1;
 // Answer to an address outside the memory: done, with an error code where
 // the read/write echo would be. The host accepts neither.
 constexpr uint8_t kEchoAddressError = 0xCE;
 
-// Control sub-commands (byte 2 of a 0xC4 request).
-constexpr uint8_t kSubCommit = 0x00;
-constexpr uint8_t kSubPrepare = 0x02;
-constexpr uint8_t kSubLed = 0x03;
-constexpr uint8_t kSubBracket = 0x06;
-constexpr uint8_t kSubSelectProfile = 0x07;
-constexpr uint8_t kSubMacroBlock = 0x0B;
-constexpr uint8_t kSubProfileBlock = 0x0C;
-constexpr uint8_t kSubLiveButton = 0x0E;
-constexpr uint8_t kSubLiveByte = 0x0F;
-constexpr uint8_t kSubStatus = 0x11;
-
-constexpr uint16_t kAddrOrder = 0x0001;
-constexpr uint16_t kAddrProfile = 0x0019;
-constexpr uint16_t kAddrChipId0 = 0x00EE;
-constexpr uint16_t kAddrChipId1 = 0x00EF;
-constexpr uint8_t kChipId0 = 0x6D;
-constexpr uint8_t kChipId1 = 0x26;
-constexpr int kProfiles = 5;
-constexpr int kMacroBlocks = 60;
-constexpr int kButtonSlots = 9;
-constexpr size_t kNameBytes = 47;  // profile offsets 0x51..0x7F
+// The protocol's numbers come from the device layer's one copy; the
+// emulation's independence lies in its behaviour, and the exact bytes are
+// pinned by the golden tests of both sides.
+static_assert(kVirtualMemorySize == kMemorySize);
+static_assert(kVirtualMacroReportLength == kMacroReport.length);
+static_assert(kVirtualSettingsReportLength == kSettingsReport.length);
+static_assert(kVirtualNameReportLength == kNameReport.length);
+static_assert(kVirtualSettingsBytes == kSettingsReport.dataLength);
 
 // Block reports: id, total length, data bytes starting at byte 4.
 struct BlockLayout {
@@ -55,9 +30,9 @@ struct BlockLayout {
   size_t dataBytes;
 };
 constexpr BlockLayout kBlockLayouts[] = {
-    {4, kVirtualMacroReportLength, 256},
-    {5, kVirtualSettingsReportLength, kVirtualSettingsBytes},
-    {6, kVirtualNameReportLength, kNameBytes},
+    {kMacroReport.reportId, kMacroReport.length, kMacroReport.dataLength},
+    {kSettingsReport.reportId, kSettingsReport.length, kSettingsReport.dataLength},
+    {kNameReport.reportId, kNameReport.length, kNameReport.dataLength},
 };
 
 const BlockLayout* FindLayout(uint8_t reportId) {
@@ -66,8 +41,9 @@ const BlockLayout* FindLayout(uint8_t reportId) {
   return nullptr;
 }
 
-constexpr uint16_t ProfileBase(int p) { return static_cast<uint16_t>(0x100 + 0x80 * p); }
-constexpr uint16_t MacroBase(int n) { return static_cast<uint16_t>(0x400 + 0x100 * n); }
+// Profile p's and macro block n's first cell (p, n already in range).
+constexpr uint16_t ProfileCell(int p) { return static_cast<uint16_t>(ProfileBase(p)); }
+constexpr uint16_t MacroCell(int n) { return static_cast<uint16_t>(kMacroAreaBase + kMacroBlockSize * n); }
 
 uint8_t Checksum(const uint8_t* data, size_t n) {
   unsigned sum = 0;
@@ -76,25 +52,6 @@ uint8_t Checksum(const uint8_t* data, size_t n) {
 }
 
 // Factory profile defaults, by offset.
-struct ProfileDefault {
-  uint8_t offset;
-  uint8_t value;
-};
-constexpr ProfileDefault kProfileDefaults[] = {
-    {0x00, 0x01}, {0x01, 0x26}, {0x02, 0x42},
-    {0x03, 0x10}, {0x04, 0x10}, {0x05, 0x20}, {0x06, 0x20},
-    {0x07, 0x40}, {0x08, 0x40}, {0x09, 0x64}, {0x0A, 0x64},
-    {0x0B, 0x01}, {0x0F, 0x02}, {0x40, 0x0D}, {0x4B, 0x01},
-    {0x4F, 0x10}, {0x50, 0x34}, {0x51, 0x12},
-};
-constexpr uint8_t kDefaultColours[kProfiles][3] = {
-    {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
-};
-// Type and first argument of the default record of each button slot.
-constexpr uint8_t kDefaultButtons[kButtonSlots][2] = {
-    {1, 0x01}, {1, 0x02}, {1, 0x04}, {1, 0x08}, {1, 0x10}, {9, 0x00}, {10, 0x00}, {6, 0x00}, {6, 0x00},
-};
-
 bool ReadMemoryFile(const std::filesystem::path& path, VirtualMemory& out) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
@@ -119,26 +76,14 @@ std::array<uint8_t, 5> VirtualRunningState::Button(int slot) const {
 
 VirtualMemory VirtualMouse::FactoryMemory() {
   VirtualMemory m{};
-  m[kAddrOrder] = 0x00;
-  m[kAddrProfile] = 0x50;  // five profiles, profile 0 active
-  m[kAddrChipId0] = kChipId0;
-  m[kAddrChipId1] = kChipId1;
-  for (int p = 0; p < kProfiles; ++p) {
-    const uint16_t b = ProfileBase(p);
-    for (const auto& d : kProfileDefaults) m[b + d.offset] = d.value;
-    for (int c = 0; c < 3; ++c) {
-      m[b + 0x0C + c] = kDefaultColours[p][c];
-      m[b + 0x10 + c] = kDefaultColours[p][c];
-    }
-    for (int s = 0; s < kButtonSlots; ++s) {
-      m[b + 0x13 + 5 * s] = kDefaultButtons[s][0];
-      m[b + 0x14 + 5 * s] = kDefaultButtons[s][1];
-    }
-    const std::u16string name = u"Profile#" + std::u16string(1, static_cast<char16_t>(u'1' + p));
-    for (size_t i = 0; i < name.size(); ++i) {
-      m[b + 0x52 + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
-      m[b + 0x53 + 2 * i] = static_cast<uint8_t>(name[i] >> 8);
-    }
+  m[kCellOptions] = 0x00;
+  m[kCellActiveProfile] = 0x50;  // five profiles, profile 0 active
+  m[kCellChipIdLow] = kChipIdLow;
+  m[kCellChipIdHigh] = kChipIdHigh;
+  // Five profiles as a reset to defaults leaves them.
+  for (int p = 0; p < kProfileCount; ++p) {
+    for (int offset = 0; offset < kProfileBlockSize; ++offset)
+      m[static_cast<size_t>(ProfileBase(p) + offset)] = static_cast<uint8_t>(DefaultProfileByte(p, offset));
   }
   // Macro blocks (0x400..0x3FFF) are empty: all zero.
   return m;
@@ -149,13 +94,13 @@ VirtualMouse::VirtualMouse() : VirtualMouse(Config{}) {}
 VirtualMouse::VirtualMouse(Config config) : config_(std::move(config)) {
   if (!ReadMemoryFile(config_.memoryFile, committed_)) committed_ = FactoryMemory();
   // The identification bytes are fixed in the controller, whatever a file says.
-  committed_[kAddrChipId0] = kChipId0;
-  committed_[kAddrChipId1] = kChipId1;
+  committed_[kCellChipIdLow] = kChipIdLow;
+  committed_[kCellChipIdHigh] = kChipIdHigh;
   memory_ = committed_;
-  answer_.fill(kStatusNone);
+  answer_.fill(kStatusNoAnswer);
   answer_[0] = 0x00;
-  const int active = memory_[kAddrProfile] & 0x0F;
-  ReloadRunning(active < std::min(kProfiles, memory_[kAddrProfile] >> 4) ? active : 0);
+  const int active = memory_[kCellActiveProfile] & 0x0F;
+  ReloadRunning(active < std::min(kProfileCount, memory_[kCellActiveProfile] >> 4) ? active : 0);
 }
 
 VirtualMouse::~VirtualMouse() { Shutdown(); }
@@ -169,7 +114,7 @@ void VirtualMouse::Shutdown() {
 
 void VirtualMouse::ReloadRunning(int profile) {
   running_.profile = profile;
-  std::copy_n(memory_.begin() + ProfileBase(profile), kVirtualSettingsBytes, running_.settings.begin());
+  std::copy_n(memory_.begin() + ProfileCell(profile), kVirtualSettingsBytes, running_.settings.begin());
 }
 
 void VirtualMouse::SaveCommitted() {
@@ -324,7 +269,7 @@ void VirtualMouse::HandleCommand(const uint8_t* r) {
   if (injectedNoAnswer_ > 0) {
     // The command is lost on its way: no effect, and the status stays "no answer".
     --injectedNoAnswer_;
-    answer_.fill(kStatusNone);
+    answer_.fill(kStatusNoAnswer);
     answer_[0] = 0x00;
     busyLeft_ = 0;
     return;
@@ -337,34 +282,34 @@ void VirtualMouse::HandleCommand(const uint8_t* r) {
   const std::array<uint8_t, 9> addressError = {0x00, kStatusDone, kEchoAddressError, 0xFF, 0xFF, 0, 0, 0, 0};
 
   switch (r[1]) {
-    case kCmdRead1:
+    case kCmdReadByte:
       if (!inRange(1)) return SetAnswer(addressError, -1);
       return SetAnswer({0x00, kStatusDone, kEchoRead, lo, hi, memory_[address], 0, 0, 0}, 3);
-    case kCmdRead4:
+    case kCmdReadDword:
       if (!inRange(4)) return SetAnswer(addressError, -1);
       return SetAnswer({0x00, kStatusDone, kEchoRead, lo, hi, memory_[address], memory_[address + 1],
                         memory_[address + 2], memory_[address + 3]},
                        3);
-    case kCmdWrite1:
+    case kCmdWriteByte:
       if (!inRange(1)) return SetAnswer(addressError, -1);
       // The identification cells are fixed: the write is acknowledged, nothing changes.
-      if (address != kAddrChipId0 && address != kAddrChipId1) memory_[address] = r[4];
-      return SetAnswer({0x00, kStatusDone, kEchoWrite1, lo, hi, r[4], 0, 0, 0}, 3);
-    case kCmdWrite4:
+      if (address != kCellChipIdLow && address != kCellChipIdHigh) memory_[address] = r[4];
+      return SetAnswer({0x00, kStatusDone, kEchoWriteByte, lo, hi, r[4], 0, 0, 0}, 3);
+    case kCmdWriteDword:
       if (!inRange(4)) return SetAnswer(addressError, -1);
       for (uint32_t i = 0; i < 4; ++i)
-        if (address + i != kAddrChipId0 && address + i != kAddrChipId1) memory_[address + i] = r[4 + i];
+        if (address + i != kCellChipIdLow && address + i != kCellChipIdHigh) memory_[address + i] = r[4 + i];
       // The four-byte write is answered with the address right after the
       // status (bytes 2 and 3), then the values written.
       return SetAnswer({0x00, kStatusDone, lo, hi, r[4], r[5], r[6], r[7], 0}, 2);
     case kCmdControl:
       return HandleControl(r);
-    case kCmdSensor:
+    case kCmdSensorRegister:
       sensorWrites_.emplace_back(r[3], r[4]);
-      return SetAnswer({0x00, kStatusDone, kCmdSensor, r[3], r[4], 0, 0, 0, 0}, -1);
+      return SetAnswer({0x00, kStatusDone, kCmdSensorRegister, r[3], r[4], 0, 0, 0, 0}, -1);
     default:
       // Unknown command: the controller ignores it and never answers.
-      answer_.fill(kStatusNone);
+      answer_.fill(kStatusNoAnswer);
       answer_[0] = 0x00;
       busyLeft_ = 0;
       return;
@@ -377,51 +322,51 @@ void VirtualMouse::HandleControl(const uint8_t* r) {
   // reads an answer only after the status query.
   std::array<uint8_t, 9> ack = {0x00, kStatusDone, kCmdControl, sub, 0, 0, 0, 0, 0};
   switch (sub) {
-    case kSubCommit: {
+    case kCtlCommit: {
       committed_ = memory_;
       ++commitCount_;
       SaveCommitted();
       // The controller re-reads its configuration from the stored memory.
-      const int active = memory_[kAddrProfile] & 0x0F;
-      ReloadRunning(active < std::min(kProfiles, memory_[kAddrProfile] >> 4) ? active : running_.profile);
+      const int active = memory_[kCellActiveProfile] & 0x0F;
+      ReloadRunning(active < std::min(kProfileCount, memory_[kCellActiveProfile] >> 4) ? active : running_.profile);
       break;
     }
-    case kSubPrepare:
+    case kCtlPrepare:
       ++running_.prepareCount;
       break;
-    case kSubLed:
+    case kCtlLed:
       if (arg1 == 0x03) running_.ledMode = arg2;
       break;
-    case kSubBracket:
+    case kCtlBracket:
       if (arg1 == 0x04) running_.bracketOpen = true;
       if (arg1 == 0x05) running_.bracketOpen = false;
       break;
-    case kSubSelectProfile:
+    case kCtlSelectProfile:
       // Switches to the stored profile; the host has already updated 0x0019.
-      if (arg1 < kProfiles) ReloadRunning(arg1);
+      if (arg1 < kProfileCount) ReloadRunning(arg1);
       break;
-    case kSubMacroBlock:
+    case kCtlMacroBlock:
       // Arms the next report-4 transfer; a bad block number or direction
       // disarms, so the transfer that follows is refused.
       selection_ = {};
-      if (arg1 < kMacroBlocks && arg2 <= 1) selection_ = {true, 4, arg1, arg2 == 1};
+      if (arg1 < kMacroBlockCount && arg2 <= 1) selection_ = {true, 4, arg1, arg2 == 1};
       break;
-    case kSubProfileBlock:
+    case kCtlProfileBlock:
       // Part 0/1: settings (report 5) read/write; 2/3: name (report 6) read/write.
       selection_ = {};
-      if (arg1 < kProfiles && arg2 <= 3)
+      if (arg1 < kProfileCount && arg2 <= 3)
         selection_ = {true, static_cast<uint8_t>(arg2 < 2 ? 5 : 6), arg1, (arg2 & 1) != 0};
       break;
-    case kSubLiveButton:
+    case kLiveButton:
       // Bytes 4..8 are the button record for slot arg1; it runs, unstored.
       if (arg1 < kButtonSlots) std::copy_n(r + 4, 5, running_.settings.begin() + 0x13 + 5 * arg1);
       break;
-    case kSubLiveByte:
+    case kCtlLiveByte:
       if (arg1 == 0x00 && arg2 < kVirtualSettingsBytes) running_.settings[arg2] = r[5];
       if (arg1 == 0x01 && arg2 <= 3)
         running_.settings[2] = static_cast<uint8_t>((running_.settings[2] & 0xF0) | arg2);
       break;
-    case kSubStatus:
+    case kCtlStatus:
       ack = {0x00,
              kStatusDone,
              kCmdControl,
@@ -449,9 +394,9 @@ bool VirtualMouse::HandleBlockWrite(const uint8_t* r, size_t length) {
   if (Checksum(r + 4, layout->dataBytes) != r[3]) return false;
   uint16_t base = 0;
   switch (r[0]) {
-    case 4: base = MacroBase(r[2]); break;
-    case 5: base = ProfileBase(r[2]); break;
-    default: base = static_cast<uint16_t>(ProfileBase(r[2]) + kVirtualSettingsBytes); break;
+    case 4: base = MacroCell(r[2]); break;
+    case 5: base = ProfileCell(r[2]); break;
+    default: base = static_cast<uint16_t>(ProfileCell(r[2]) + kVirtualSettingsBytes); break;
   }
   std::copy_n(r + 4, layout->dataBytes, memory_.begin() + base);
   selection_ = {};
@@ -473,9 +418,9 @@ bool VirtualMouse::HandleBlockRead(uint8_t* r, size_t length) {
   }
   uint16_t base = 0;
   switch (id) {
-    case 4: base = MacroBase(selection_.index); break;
-    case 5: base = ProfileBase(selection_.index); break;
-    default: base = static_cast<uint16_t>(ProfileBase(selection_.index) + kVirtualSettingsBytes); break;
+    case 4: base = MacroCell(selection_.index); break;
+    case 5: base = ProfileCell(selection_.index); break;
+    default: base = static_cast<uint16_t>(ProfileCell(selection_.index) + kVirtualSettingsBytes); break;
   }
   r[0] = kStatusDone;
   r[1] = id;
@@ -519,9 +464,9 @@ void VirtualMouse::PowerCycle() {
   std::lock_guard<std::mutex> lock(mutex_);
   memory_ = committed_;
   running_ = VirtualRunningState{};
-  const int active = memory_[kAddrProfile] & 0x0F;
-  ReloadRunning(active < std::min(kProfiles, memory_[kAddrProfile] >> 4) ? active : 0);
-  answer_.fill(kStatusNone);
+  const int active = memory_[kCellActiveProfile] & 0x0F;
+  ReloadRunning(active < std::min(kProfileCount, memory_[kCellActiveProfile] >> 4) ? active : 0);
+  answer_.fill(kStatusNoAnswer);
   answer_[0] = 0x00;
   busyLeft_ = 0;
   selection_ = {};

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device_ids.h"
 #include "device/hid_backend.h"
 
 namespace pelmo {
@@ -48,9 +49,9 @@ enum class VirtualInterface {
 };
 
 struct VirtualMouseIdentity {
-  uint16_t vendorId = 0x264A;
-  uint16_t productId = 0x1002;
-  uint16_t version = 0x2601;  // 0x2600, 0x2601, or 0xD001 for the fallback kind
+  uint16_t vendorId = kSupportedIds[0].VendorId;
+  uint16_t productId = kSupportedIds[0].ProductId;
+  uint16_t version = kKindPrimary;  // 0x2600, 0x2601, or 0xD001 for the fallback kind
   // Absent strings make HidD_Get*String fail, as for a device without them.
   std::optional<std::u16string> product = u"Wireless Korvo Gaming Mouse";
   std::optional<std::u16string> manufacturer = u"Zentra";

@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "platform/numeric.h"
+
 namespace pelmo {
 namespace {
 
 bool Inside(int left, int top, int right, int bottom, int x, int y) {
   return x >= left && x < right && y >= top && y < bottom;
-}
-
-int TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
 }
 
 bool InThumb(const ScrollBarClient& b, int t, int x, int y) {

@@ -3,19 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/numeric.h"
+
 namespace pelmo {
-namespace {
-
-// Converts a double to int the way a C cast does, but without undefined
-// behaviour for values out of range.
-int TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
-
-}  // namespace
 
 int SliderValueToPixel(const SliderAxis& a, int position) {
   int base = a.thumb / 2 + a.marginStart;

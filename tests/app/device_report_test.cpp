@@ -1,6 +1,7 @@
 // Pelmo.exe's device report over the virtual mouse.
 
 #include "app/device_report.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(DeviceReport, PrimaryIdentificationComesFirst) {
   EXPECT_EQ(search.count, 1);
   EXPECT_EQ(text,
             "1 mouse found by the primary identification:\n"
-            "[0] " + ToUtf8(backend.CommandPath(1).c_str()) + "\n"
+            "[0] " + Utf8(backend.CommandPath(1).c_str()) + "\n"
             "    product:      Maus \xC3\x84 \xE2\x82\xAC \xF0\x9F\x96\xB1\n"
             "    manufacturer: Zentra\n"
             "    id:           VID=264A, PID=1002\n"
@@ -58,7 +59,7 @@ TEST(DeviceReport, FallbackIdentificationWhenNoPrimaryMouse) {
   EXPECT_TRUE(search.fallback);
   EXPECT_EQ(search.count, 2);
   EXPECT_NE(text.find("2 mice found by the fallback identification:\n"), std::string::npos);
-  EXPECT_NE(text.find("[1] " + ToUtf8(backend.CommandPath(1).c_str())), std::string::npos);
+  EXPECT_NE(text.find("[1] " + Utf8(backend.CommandPath(1).c_str())), std::string::npos);
   EXPECT_NE(text.find("    manufacturer:  \n"), std::string::npos) << "a missing string shows as one space";
   EXPECT_NE(text.find("VID=1234, PID=1002"), std::string::npos);
   EXPECT_NE(text.find("version:      0xD001"), std::string::npos);
@@ -73,12 +74,6 @@ TEST(DeviceReport, NoMouse) {
   EXPECT_EQ(search.count, 0);
 }
 
-TEST(DeviceReport, Utf8Conversion) {
-  EXPECT_EQ(ToUtf8(nullptr), "");
-  EXPECT_EQ(ToUtf8(u"abc"), "abc");
-  const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
-  EXPECT_EQ(ToUtf8(lone), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-}
 
 // Connecting and reporting over the virtual mouse, for both identifications.
 std::string Connect(VirtualHidBackend& backend, ConnectionSummary* out = nullptr) {
@@ -111,7 +106,7 @@ TEST(ConnectionReport, FactoryFreshMouseOnEitherConnection) {
     EXPECT_EQ(summary.profileName, u"Zrofile#3");
     EXPECT_NE(text.find("active profile:  3 of 5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("profile name:    Zrofile#3\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(ToUtf8(backend.BlockPath(0).c_str())), std::string::npos) << text;
+    EXPECT_NE(text.find(Utf8(backend.BlockPath(0).c_str())), std::string::npos) << text;
   }
 }
 

@@ -88,7 +88,7 @@ TEST(HidBackendChoice, ApplicationBackendFollowsTheVariable) {
   EXPECT_TRUE(backend.LibrariesLoaded());
   auto* simulated = dynamic_cast<VirtualHidBackend*>(&backend);
   EXPECT_EQ(simulated != nullptr, choice.virtualMouse);
-  CHidClient client;  // on the application backend
+  CHidClient client(ApplicationHidBackend());
   const bool found =
       client.CreateDeviceTable(kSupportedIds, kSupportedIdCount, kPrimaryVersionLow, kPrimaryVersionHigh);
   if (choice.virtualMouse) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "device/connect.h"
 #include "device/ic_trevi.h"
 #include "device/memory_map.h"
 #include "sim/virtual_mouse.h"
@@ -269,10 +270,11 @@ TEST(TreviSimHang, HungBlockReadsCostAtMostTheCallLimits) {
     uint64_t ms;
   };
   const Case cases[] = {
-      // The settings read hangs once; the name read still decides the result.
-      {"primary, one hung read", 0x2601, 1, true, 10000},
-      {"primary, all hung", 0x2601, -1, false, 20000},
-      {"fallback pacing, all hung", 0xD001, -1, false, 20000 + 3 * 50},
+      // A hung settings read ends the read: one limit, and no name read on
+      // an interface still stuck in that call.
+      {"primary, one hung read", 0x2601, 1, false, 10000},
+      {"primary, all hung", 0x2601, -1, false, 10000},
+      {"fallback pacing, all hung", 0xD001, -1, false, 10000 + 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,6 +404,115 @@ TEST(TreviSimUnplug, EveryCutLeavesTheImageConsistent) {
       EXPECT_FALSE(c.run(rig));
       EXPECT_FALSE(rig.mouse->plugged());
       EXPECT_TRUE(ImageConsistent(rig.trevi, rig.mouse->Memory()));
+    }
+  }
+}
+
+// ---- Nothing unread, half written or uncommitted passes for saved ----------------
+
+// The settings report of a profile is lost while its name report comes back:
+// the read fails, the cells stay invalid, and an edit on top of them is
+// refused by both save paths instead of committing 81 guessed bytes.
+TEST(TreviSimFaults, AProfileWhoseSettingsWereLostIsNeitherReadNorWritten) {
+  SimRig rig;
+  ASSERT_TRUE(rig.Connect());
+  const int p = 2;
+  const int base = ProfileBase(p);
+  const VirtualMemory before = rig.mouse->CommittedMemory();
+  VirtualFault lost;
+  lost.op = VirtualOp::GetFeature;
+  lost.iface = VirtualInterface::Block;
+  lost.count = -1;
+  lost.match = [](const uint8_t* bytes, size_t length) { return length > 0 && bytes[0] == kSettingsReport.reportId; };
+  rig.mouse->AddFault(lost);
+
+  EXPECT_FALSE(rig.trevi.ReadProfileBlock(p));
+  EXPECT_FALSE(rig.trevi.IsProfileLoaded(p));
+  EXPECT_FALSE(rig.trevi.IsProfileKnown(p));
+  for (int i = 0; i < kProfileBlockSize; ++i) EXPECT_EQ(rig.trevi.Cell(base + i).valid, 0) << i;
+  rig.mouse->ClearFaults();
+  EXPECT_TRUE(rig.trevi.ReadProfileBlock(p - 1));
+  EXPECT_TRUE(rig.trevi.IsProfileKnown(p - 1));
+
+  rig.trevi.SetCell(base + kOffPowerDelay, 0x02);
+  const size_t traceBefore = rig.mouse->TraceSize();
+  EXPECT_FALSE(rig.trevi.WriteProfileBlock(p, u"Edited"));
+  EXPECT_FALSE(FlushDirtyGroups(rig.trevi, base, base + kProfileBlockSize));
+  EXPECT_EQ(rig.mouse->TraceSize(), traceBefore);  // nothing went to the mouse
+  EXPECT_TRUE(rig.trevi.SendCommit());
+  EXPECT_EQ(rig.mouse->CommittedMemory(), before);
+  EXPECT_EQ(rig.mouse->CommittedMemory()[static_cast<size_t>(ButtonRecordAddress(p, 0))], 0x01);
+  EXPECT_EQ(rig.trevi.Cell(base + kOffPowerDelay).dirty, 1);  // the edit waits for a real read
+}
+
+// Unplugged between the writes and the commit: the commit fails, the mouse
+// keeps the old profile, and the written cells are dirty again, so the next
+// save after the mouse is back sends them once more.
+TEST(TreviSimFaults, ACommitCutByAnUnplugFailsAndKeepsTheWritesPending) {
+  for (uint16_t version : {uint16_t{0x2601}, uint16_t{0xD001}}) {
+    SCOPED_TRACE(version);
+    SimRig rig(version);
+    ASSERT_TRUE(rig.Connect());
+    const int p = 1;
+    const int base = ProfileBase(p);
+    auto save = [&] {
+      return rig.fallback() ? FlushDirtyGroups(rig.trevi, base, base + kProfileBlockSize)
+                            : rig.trevi.WriteProfileBlock(p);
+    };
+    ASSERT_TRUE(rig.fallback() ? LoadProfileDwords(rig.trevi, p) : rig.trevi.ReadProfileBlock(p));
+    const VirtualMemory before = rig.mouse->CommittedMemory();
+    rig.trevi.SetCell(base + kOffPowerDelay, 0x02);
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(rig.trevi.HasUncommittedWrites());
+    EXPECT_EQ(rig.trevi.Cell(base + kOffPowerDelay).dirty, 0);
+
+    rig.hid.Unplug(0);
+    EXPECT_FALSE(rig.trevi.SendCommit());
+    EXPECT_EQ(rig.mouse->CommittedMemory(), before);
+    EXPECT_EQ(rig.trevi.Cell(base + kOffPowerDelay).dirty, 1);
+    EXPECT_FALSE(rig.trevi.HasUncommittedWrites());
+
+    rig.hid.Replug(0, true);  // back, with what it had committed
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(rig.trevi.SendCommit());
+    EXPECT_EQ(rig.mouse->CommittedMemory()[static_cast<size_t>(base + kOffPowerDelay)], 0x02);
+    EXPECT_FALSE(rig.trevi.HasUncommittedWrites());
+  }
+}
+
+// A mouse that hangs inside a call, never answers, or answers busy forever
+// fails the connection within seconds of protocol time, on both kinds.
+TEST(TreviSimHang, AHungSilentOrBusyMouseFailsTheConnectionWithinSeconds) {
+  struct Case {
+    const char* name;
+    std::function<void(VirtualMouse&)> fault;
+    uint64_t limitMs;
+  };
+  const Case cases[] = {
+      {"hung command call",
+       [](VirtualMouse& m) {
+         VirtualFault hang;
+         hang.op = VirtualOp::GetFeature;
+         hang.iface = VirtualInterface::Command;
+         hang.count = -1;
+         hang.hang = true;
+         m.AddFault(hang);
+       },
+       TreviTiming::kCommandCallLimitMs + 50},
+      {"silent", [](VirtualMouse& m) { m.InjectNoAnswer(100000); }, 5500},
+      {"always busy", [](VirtualMouse& m) { m.SetBusyPolls(1000000); }, 5500},
+  };
+  for (uint16_t version : {uint16_t{0x2601}, uint16_t{0xD001}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (version == 0xD001 ? ", fallback" : ", primary"));
+      SimRig rig(version, 0, kHangGrace);
+      CHidClient client(rig.hid);
+      const MouseSearch search = FindMice(client);
+      ASSERT_TRUE(search.found);
+      c.fault(*rig.mouse);
+      const uint64_t start = rig.clock.NowMs();
+      EXPECT_EQ(ConnectMouse(client, rig.trevi, 0, search.fallback), ConnectStep::kChipId);
+      EXPECT_LE(rig.clock.NowMs() - start, c.limitMs);
     }
   }
 }

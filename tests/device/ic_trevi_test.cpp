@@ -13,8 +13,8 @@
 namespace pelmo {
 
 struct CIcTreviTestAccess {
-  static MemoryCell& CellRef(CIcTrevi& t, int address) { return t.cells_[static_cast<size_t>(address)]; }
-  static void ForceKind(CIcTrevi& t, int32_t kind) { t.deviceKind_ = kind; }
+  static MemoryCell& CellRef(CIcTrevi& t, int address) { return t.image_.cells_[static_cast<size_t>(address)]; }
+  static void ForceKind(CIcTrevi& t, int32_t kind) { t.commands_.deviceKind_ = kind; }
 };
 
 namespace {
@@ -80,6 +80,11 @@ Bytes Request(std::initializer_list<uint8_t> bytes1to8) {
   return r;
 }
 
+// The settings cells of a profile as if it had been read: valid and clean.
+void ReadSettings(CIcTrevi& trevi, int profile) {
+  for (int i = 0; i < 81; ++i) trevi.StoreRead(0x100 + 0x80 * profile + i, static_cast<uint8_t>(i));
+}
+
 // ---- Golden request bytes ------------------------------------------------------
 
 struct GoldenCase {
@@ -119,6 +124,7 @@ TEST(TreviGolden, EveryCommandSendsItsExactBytes) {
        {Request({0xC4, 0x0C, 0x02, 0x00}), Request({0xC4, 0x0C, 0x02, 0x02})}},
       {"profile block write", [](Rig& r) {
          r.AddBlockInterface();
+         ReadSettings(r.trevi, 1);
          r.trevi.SetCell(0x180 + 5, 9);
          return r.trevi.WriteProfileBlock(1, u"x"); },
        {Request({0xC4, 0x0C, 0x01, 0x01}), Request({0xC4, 0x0C, 0x01, 0x03})}},
@@ -523,6 +529,24 @@ TEST(TreviControl, RetriesAndPauses) {
   }
 }
 
+// A commit to a mouse that is gone (its interface no longer opens) ends
+// after one pass instead of ten.
+TEST(TreviControl, CommitToAMissingMouseEndsAfterOnePass) {
+  Rig gone;
+  gone.hid.FailOpens(kCmd, 1000);
+  EXPECT_FALSE(gone.trevi.SendCommit());
+  EXPECT_EQ(gone.hid.Count(Op::Open, kCmd), 10);
+  EXPECT_EQ(gone.clock.NowMs(), 10 * 120u + 100u);
+  EXPECT_EQ(gone.trevi.lastError(), kErrOpenFailed);
+
+  Rig late;  // a pass that opened the interface once keeps the retries going
+  late.hid.FailOpens(kCmd, 9);
+  late.hid.QueueSet(kCmd, false);
+  for (int i = 0; i < 2; ++i) late.hid.QueueSet(kCmd, false);
+  EXPECT_TRUE(late.trevi.SendCommit());
+  EXPECT_EQ(late.hid.Count(Op::Set, kCmd), 4);
+}
+
 TEST(TreviControl, ReceiveRawReturnsThePrefilledBuffer) {
   Rig rig;
   rig.hid.QueueGet(kCmd, {0x00, 0xB0, 0xC4, 0x01});
@@ -632,6 +656,9 @@ TEST(TreviImage, FlushCellDword) {
   {
     Rig rig;  // one dirty cell writes its group and makes all four valid and clean
     rig.trevi.StoreRead(0x3F8, 0xA0);
+    rig.trevi.StoreRead(0x3F9, 0x00);
+    rig.trevi.StoreRead(0x3FA, 0x00);
+    rig.trevi.StoreRead(0x3FB, 0x00);
     rig.trevi.SetCell(0x3FA, 0xA2);
     rig.hid.QueueGet(kCmd, {0x00, 0xB0, 0xF8, 0x03});
     EXPECT_TRUE(rig.trevi.FlushCellDword(0x3F8));
@@ -643,6 +670,7 @@ TEST(TreviImage, FlushCellDword) {
   }
   {
     Rig rig;  // a failed write changes nothing
+    for (int a = 0x3F8; a < 0x3FC; ++a) rig.trevi.SetCell(a, 0);
     rig.trevi.SetCell(0x3FA, 0xA2);
     rig.hid.QueueGet(kCmd, {0x00, 0xB0, 0x00, 0x00});
     EXPECT_FALSE(rig.trevi.FlushCellDword(0x3F8));
@@ -769,7 +797,9 @@ TEST(TreviProfile, ReadProfileBlockFillsAllCells) {
   EXPECT_EQ(rig.clock.NowMs(), 3 * 50u);  // fallback pacing after each command transfer
 }
 
-TEST(TreviProfile, RejectedSettingsButAcceptedNameIsASuccess) {
+// A profile is read only when both of its parts came back: a settings part
+// that did not leaves the whole profile unread, whatever its name part says.
+TEST(TreviProfile, AProfileReadNeedsBothParts) {
   struct Case {
     const char* name;
     std::vector<Bytes> settingsAnswers;
@@ -785,11 +815,12 @@ TEST(TreviProfile, RejectedSettingsButAcceptedNameIsASuccess) {
     rig.AddBlockInterface();
     for (const Bytes& a : c.settingsAnswers) rig.hid.QueueGet(kBlk, a);
     rig.hid.QueueGet(kBlk, BlockAnswer(6, 2, 52, NameData(u"Ab")));
-    EXPECT_TRUE(rig.trevi.ReadProfileBlock(2));
-    for (int i = 0; i < 81; ++i) EXPECT_EQ(rig.trevi.Cell(0x200 + i).valid, 0) << i;
-    EXPECT_EQ(rig.trevi.Cell(0x251).valid, 1);
-    EXPECT_EQ(rig.trevi.CellValue(0x251), 4);
+    EXPECT_FALSE(rig.trevi.ReadProfileBlock(2));
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(rig.trevi.Cell(0x200 + i).valid, 0) << i;
     EXPECT_FALSE(rig.trevi.IsProfileLoaded(2));
+    // The failed read ends before the name is asked for.
+    EXPECT_EQ(rig.hid.PendingGets(kBlk), 1u);
+    EXPECT_EQ(rig.hid.Sent(kCmd).size(), 1u);
   }
   Rig nameRejected;
   nameRejected.AddBlockInterface();
@@ -824,6 +855,7 @@ TEST(TreviProfile, WriteProfileBlockSendsOnlyWhenSettingsAreDirty) {
 
   Rig dirty(kKindFallback);
   dirty.AddBlockInterface();
+  ReadSettings(dirty.trevi, 0);
   dirty.trevi.SetCell(0x100 + 0x4F, 0x08);
   EXPECT_TRUE(dirty.trevi.WriteProfileBlock(0));
   for (int i = 0; i < 81; ++i) {
@@ -835,12 +867,34 @@ TEST(TreviProfile, WriteProfileBlockSendsOnlyWhenSettingsAreDirty) {
 
   Rig fails;  // a block write that fails leaves every cell as it was
   fails.AddBlockInterface();
+  ReadSettings(fails.trevi, 0);
   fails.trevi.SetCell(0x100 + 0x4F, 0x08);
   fails.hid.QueueSet(kBlk, false);
   EXPECT_FALSE(fails.trevi.WriteProfileBlock(0, u"never sent"));
   EXPECT_EQ(fails.trevi.Cell(0x100 + 0x4F).dirty, 1);
-  EXPECT_EQ(fails.trevi.Cell(0x100).valid, 0);
+  EXPECT_EQ(fails.trevi.Cell(0x100).dirty, 0);
   EXPECT_EQ(fails.hid.Sent(kBlk).size(), 1u);
+}
+
+// Cells never read hold no value of the mouse's: a write that would carry
+// one is refused before any transfer, on both connections' paths.
+TEST(TreviProfile, UnreadCellsAreNeverSent) {
+  Rig unread;
+  unread.AddBlockInterface();
+  unread.trevi.SetCell(0x100 + 0x4F, 0x08);  // edited, but its 80 neighbours were never read
+  EXPECT_FALSE(unread.trevi.WriteProfileBlock(0, u"Name"));
+  EXPECT_FALSE(unread.trevi.FlushCellDword(0x100 + 0x4C));
+  EXPECT_TRUE(unread.hid.Calls().empty());
+  EXPECT_EQ(unread.trevi.Cell(0x100 + 0x4F).dirty, 1);  // still waiting to be sent
+
+  // Every cell known, if only because the caller set it: sent.
+  Rig allSet;
+  allSet.AddBlockInterface();
+  for (int i = 0; i < 81; ++i) allSet.trevi.SetCell(0x100 + i, 0);
+  allSet.hid.QueueGet(kCmd, {0x00, 0xB0, 0x4C, 0x01});
+  EXPECT_TRUE(allSet.trevi.FlushCellDword(0x100 + 0x4C));
+  EXPECT_TRUE(allSet.trevi.WriteProfileBlock(0));
+  EXPECT_EQ(allSet.hid.Sent(kBlk).size(), 1u);
 }
 
 TEST(TreviProfile, NameLengthLimit) {
@@ -908,19 +962,60 @@ TEST(TreviHang, HungBlockCallCostsOneCallLimit) {
   EXPECT_EQ(rig.hid.Count(Op::Get, kBlk), 1);  // no further attempt
   EXPECT_EQ(CIcTrevi::LiveWorkers(), 1);
 
-  rig.hid.QueueSet(kBlk, false, true);
+  // The interface is still stuck in that call: the next one fails at once.
   EXPECT_FALSE(rig.trevi.BlockSet(buffer.data(), buffer.size()));
-  EXPECT_EQ(rig.clock.NowMs(), 20000u);
+  EXPECT_EQ(rig.clock.NowMs(), 10000u);
+  EXPECT_EQ(rig.hid.Count(Op::Set, kBlk), 0);
+  EXPECT_EQ(rig.trevi.lastError(), kErrHung);
 }
 
-TEST(TreviHang, HungProfileReadCostsTwoCallLimitsAtMost) {
+// A hung command report costs one call limit, not one per pass and poll:
+// while the call has not returned, every transfer on the interface fails at
+// once. Once it returns, the interface is used again.
+TEST(TreviHang, HungCommandCallEndsTheOperationAfterOneLimit) {
+  Rig rig(kKindFallback, kHangGrace);
+  rig.hid.QueueGetHang(kCmd);
+  uint8_t v = 0;
+  EXPECT_FALSE(rig.trevi.ReadByteVerified(0xEE, v));
+  EXPECT_EQ(rig.clock.NowMs(), 10000u + 50u);  // the send's pause, then one limit
+  EXPECT_EQ(rig.trevi.lastError(), kErrHung);
+  EXPECT_EQ(rig.hid.Count(Op::Get, kCmd), 1);
+  EXPECT_EQ(rig.hid.Count(Op::Set, kCmd), 1);
+
+  const uint64_t before = rig.clock.NowMs();
+  EXPECT_FALSE(rig.trevi.SendControl(kCtlPrepare, 0, 0));
+  EXPECT_FALSE(rig.trevi.SendCommit());
+  EXPECT_FALSE(rig.trevi.WriteDword(0x100, {1, 2, 3, 4}));
+  EXPECT_EQ(rig.clock.NowMs(), before);
+  EXPECT_EQ(rig.hid.Count(Op::Set, kCmd), 1);
+
+  rig.hid.ReleaseHung();
+  ASSERT_TRUE(CIcTrevi::WaitForWorkers(std::chrono::seconds(10)));
+  rig.hid.QueueGet(kCmd, ReadDone(0x19, 0x52));
+  EXPECT_TRUE(rig.trevi.ReadByte(0x19, v));
+  EXPECT_EQ(v, 0x52);
+}
+
+TEST(TreviHang, HungSendCostsOneLimit) {
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "control");
+    Rig rig(kKindPrimary, kHangGrace);
+    rig.hid.QueueSet(kCmd, false, true);
+    EXPECT_FALSE(commit ? rig.trevi.SendCommit() : rig.trevi.SendControl(kCtlPrepare, 0, 0));
+    EXPECT_EQ(rig.clock.NowMs(), 10000u);
+    EXPECT_EQ(rig.hid.Count(Op::Set, kCmd), 1);
+  }
+}
+
+TEST(TreviHang, HungProfileReadCostsOneCallLimit) {
   Rig rig(kKindFallback, kHangGrace);
   rig.AddBlockInterface();
   rig.hid.QueueGetHang(kBlk);
   rig.hid.QueueGetHang(kBlk);
   EXPECT_FALSE(rig.trevi.ReadProfileBlock(0));
-  EXPECT_EQ(rig.clock.NowMs(), 2 * 10000u + 3 * 50u);
+  EXPECT_EQ(rig.clock.NowMs(), 10000u + 50u);
   EXPECT_EQ(rig.trevi.Cell(0x100).valid, 0);
+  EXPECT_EQ(rig.trevi.lastError(), kErrHung);
 }
 
 TEST(TreviHang, HungProbeIsGivenUpAfterItsLimit) {
@@ -942,8 +1037,9 @@ TEST(TreviHang, AnAbandonedWorkerOutlivesItsCallerSafely) {
     trevi->SetDevicePath(kCmd);
     hid.AddInterface({HidEnumEntry::Status::Ok, kBlk, {0x264A, 0x1002, 0x2601}, {0x0008, 0x004B, 0}});
     ASSERT_TRUE(trevi->FindBlockInterface(0x264A, 0x1002));
-    hid.QueueGetHang(kBlk);
-    hid.QueueSet(kBlk, true, true);
+    hid.QueueGetHang(kBlk);          // the macro read's report
+    hid.QueueSet(kCmd, true);        // its select command
+    hid.QueueSet(kCmd, true, true);  // the macro write's select command
     auto buffer = std::make_unique<std::array<uint8_t, 256>>();
     EXPECT_FALSE(trevi->ReadMacroBlock(7, *buffer));
     EXPECT_FALSE(trevi->WriteMacroBlock(7, *buffer));

@@ -1,4 +1,4 @@
-// pelmo-cli's core in-process: text conversions, the command line, and files
+// pelmo-cli's core in-process: the command line, and files
 // whose names are not plain ASCII.
 #include "cli.h"
 
@@ -18,15 +18,6 @@ namespace pelmo::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(PelmoCli, TextConversions) {
-  const std::u16string text = u"Zoë \u20AC \U0001F600";
-  EXPECT_EQ(Utf8(text), "Zo\xC3\xAB \xE2\x82\xAC \xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf16(Utf8(text)), text);
-  EXPECT_EQ(Utf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // unpaired surrogate
-  EXPECT_EQ(Utf16("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(Utf16("\xE2\x82"), u"\uFFFD\uFFFD");  // cut short
-}
 
 TEST(PelmoCli, CommandLine) {
   struct Case {

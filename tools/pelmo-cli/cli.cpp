@@ -10,12 +10,12 @@
 
 #include "buttons/vocabulary.h"
 #include "device/memory_map.h"
-#include "settings/utf8.h"
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
 #include "macros/macro_file.h"
 #include "macros/macro_list.h"
 #include "macros/macro_script.h"
+#include "platform/text.h"
 #include "settings/profile_file_layout.h"
 
 namespace pelmo::cli {
@@ -284,10 +284,7 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
   out << "\n";
   out << "  reserved byte: " << Hex(image.reserved) << "\n";
   const int nameBytes = area[kOffNameLength];
-  std::u16string name;
-  for (int i = 0; i + 1 < std::min(nameBytes, kMaxNameBytesRead); i += 2) {
-    name.push_back(static_cast<char16_t>(area[kOffName + i] | (area[kOffName + i + 1] << 8)));
-  }
+  const std::u16string name = FromUtf16Le(area + kOffName, static_cast<size_t>(std::min(nameBytes, kMaxNameBytesRead) / 2));
   out << "name: " << Quoted(name) << " (length byte " << nameBytes << ")\n";
 
   const uint8_t interval = area[kOffReportInterval] & 0x0F;
@@ -374,10 +371,6 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
-
-std::string Utf8(std::u16string_view text) { return pelmo::Utf8(text); }
-
-std::u16string Utf16(std::string_view text) { return pelmo::Utf16(text); }
 
 int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,
         const std::vector<fs::path>* nativeArgs) {

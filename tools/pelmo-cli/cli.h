@@ -35,9 +35,4 @@ int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream
 // first and reports it. kExitBadFile when no mouse answers.
 int ShowDevice(std::ostream& out, std::ostream& err);
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf8(std::u16string_view text);
-// UTF-8 to UTF-16; a malformed byte becomes U+FFFD.
-std::u16string Utf16(std::string_view text);
-
 }  // namespace pelmo::cli

@@ -4,7 +4,7 @@
 
 #include "app/device_report.h"
 #include "cli.h"
-#include "device/hid_backend.h"
+#include "device/hid_backend_select.h"
 
 namespace pelmo::cli {
 

@@ -7,15 +7,16 @@
 #include <iostream>
 
 #include "cli.h"
+#include "platform/dll_search_win32.h"
+#include "platform/text.h"
 
 int wmain(int argc, wchar_t** argv) {
+  pelmo::RestrictDllSearchToSystem();
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::u16string> args;
   for (int i = 1; i < argc; ++i) {
-    std::u16string arg;
-    for (const wchar_t* p = argv[i]; *p; ++p) arg.push_back(static_cast<char16_t>(*p));
-    args.push_back(arg);
+    args.push_back(pelmo::ToUtf16(argv[i]));
   }
   return pelmo::cli::Run(args, std::cout, std::cerr);
 }

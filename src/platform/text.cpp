@@ -1,4 +1,4 @@
-#include "settings/utf8.h"
+#include "platform/text.h"
 
 #include <cstdint>
 
@@ -30,6 +30,18 @@ std::string Utf8(std::u16string_view text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return out;
+}
+
+std::string Utf8(const char16_t* text) { return text ? Utf8(std::u16string_view(text)) : std::string(); }
+
+std::u16string Ascii16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+std::u16string FromUtf16Le(const uint8_t* bytes, size_t units) {
+  std::u16string out;
+  out.reserve(units);
+  for (size_t i = 0; bytes && i < units; ++i)
+    out.push_back(static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
   return out;
 }
 
