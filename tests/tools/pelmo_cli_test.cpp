@@ -1,6 +1,7 @@
 // pelmo-cli's core in-process: the command line, and files
 // whose names are not plain ASCII.
 #include "cli.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
