@@ -145,6 +145,11 @@ MacroFileImage NewMacroFileImage(std::u16string_view name);
 std::optional<std::u16string> NextNewMacroName(FileAccess& files,
                                                const std::filesystem::path& folder);
 
+// The checks every macro block from a file passes before it may reach the
+// mouse: a script of at most 210 bytes and a name of at most 40 bytes (a
+// block of 0xFF filler fails both).
+bool IsStorableMacroBlock(const MacroBlock& block);
+
 // Reads the header and the block of a macro file. The block is cleared
 // before the declared number of bytes is read into it. Name repair: when the
 // character count of `fileName` equals the block's name length byte, the

@@ -70,11 +70,18 @@ class MacroSlotBank {
   bool IsLoaded(int k) const;
   // Every state back to kSlotNotLoaded (the buffers stay allocated).
   void ResetStates();
+  // The buffers hold the blocks of one profile: binding another one (or
+  // none) starts from kSlotNotLoaded, so one profile's macros never stand
+  // for another's.
+  void BindProfile(int profile);
+  int Profile() const { return profile_; }
 
  private:
   static bool InRange(int k) { return k >= 0 && k < kSlots; }
   std::array<int, kSlots> states_{};
   std::array<std::unique_ptr<MacroBlock>, kSlots> blocks_;
+  static constexpr int kUnbound = -1;
+  int profile_ = kUnbound;
 };
 
 // The main window's profile list (combo box 1814): the names of the profile
