@@ -247,6 +247,8 @@ bool CMainFrameDlg::OnInit() {
 }
 
 void CMainFrameDlg::SetUpControls() {
+  // Every profile file is listed, however many there are.
+  fileList_.SetTextCapacity(ComboTexts::kUnlimited);
   HWND hwnd = Handle();
   const CUiTexts& texts = UiTexts();
   for (const StripButton& s : kStrips) {

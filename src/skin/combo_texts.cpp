@@ -3,8 +3,7 @@
 namespace pelmo {
 
 int ComboTexts::Add(std::u16string_view text) {
-  if (Count() >= kCapacity) return -1;
-  if (texts_.capacity() < size_t(kCapacity)) texts_.reserve(kCapacity);
+  if (capacity_ != kUnlimited && Count() >= capacity_) return -1;
   texts_.emplace_back(text);
   return Count() - 1;
 }
