@@ -292,7 +292,7 @@ bool MainFrame::SetProfileName(int profile, std::u16string_view name) {
   // Only the five profiles have name cells; a higher number would write into
   // the macro blocks.
   if (profile < 0 || profile >= kProfileCount) return false;
-  if (name.empty() || name.size() > kMaxProfileNameUnits) return false;
+  if (name.empty() || name.size() > CProfileFiles::kStoredNameChars) return false;
   if (!StoreProfileNameCells(trevi_, profile, name)) return false;
   if (!fallbackConnection_) return trevi_.WriteProfileName(profile, std::u16string(name));
   return true;

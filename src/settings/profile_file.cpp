@@ -204,7 +204,7 @@ void ProfileList::Assign(std::vector<std::u16string> names) {
 
 bool StoreProfileNameCells(CIcTrevi& trevi, int profile, std::u16string_view name) {
   if (profile < 0 || profile >= kProfileCount || name.empty()) return false;
-  const std::u16string_view kept = TakeChars(name, kMaxNameBytesWritten / 2);
+  const std::u16string_view kept = TakeChars(name, CProfileFiles::kStoredNameChars);
   const int base = ProfileBase(profile);
   trevi.SetCell(base + kOffNameLength, static_cast<int>(2 * kept.size()));
   for (size_t i = 0; i < kNameFieldBytes / 2; ++i) {
