@@ -6,7 +6,7 @@
 // fallback connection (StageFallbackSave).
 //
 // The buffers and their states are a MacroSlotBank owned here; the profile
-// files (settings/profile_file.h) work on the same bank through Bank().
+// files (app/profile_files.h) work on the same bank through Bank().
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 #include "app/main_frame_ids.h"
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 
 namespace pelmo {
 

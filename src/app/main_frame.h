@@ -35,7 +35,7 @@
 #include "osd/osd_progress.h"
 #include "settings/messages.h"
 #include "settings/notify.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/registry_backend.h"
 #include "settings/registry_store.h"
 

@@ -1,4 +1,4 @@
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "device/memory_map.h"
 #include "macros/macro_file.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/profile_file_test_support.h"
 #include "settings/registry_names.h"
 
