@@ -317,6 +317,9 @@ class MainFrame {
   // Apply.
   std::vector<int> DirtyCellsOfProfile() const;
   void FinishApply(bool saved);
+  // After SaveProfileStepwise: tells the display and ends the Apply unless
+  // a timer continues it.
+  void FinishStepwiseApply(StepwiseSave result);
   // Work that waited for `busy` (and, for a dispatcher switch, for pending
   // edits) to end.
   void RunHeldWork();

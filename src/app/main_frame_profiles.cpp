@@ -151,6 +151,13 @@ void MainFrame::FinishApply(bool saved) {
   RunHeldWork();
 }
 
+void MainFrame::FinishStepwiseApply(StepwiseSave result) {
+  // A save on the timer ends in EndStepwiseSave.
+  if (result == StepwiseSave::kContinues) return;
+  if (result == StepwiseSave::kSaved) PostOsd(kOsdProfile, currentProfile_);
+  FinishApply(result == StepwiseSave::kSaved);
+}
+
 ApplyOutcome MainFrame::SaveProfile() {
   Sync();
   if (busy()) return ApplyOutcome::kNone;
@@ -169,17 +176,7 @@ ApplyOutcome MainFrame::SaveProfile() {
   store_.WriteNumber(LinkSwitchName(currentProfile_), linkEnabled_ ? 1 : 0);
 
   if (fallbackConnection_) {
-    switch (SaveProfileStepwise()) {
-      case StepwiseSave::kContinues:
-        return ApplyOutcome::kRunning;
-      case StepwiseSave::kSaved:
-        PostOsd(kOsdProfile, currentProfile_);
-        FinishApply(true);
-        break;
-      case StepwiseSave::kFailed:
-        FinishApply(false);
-        break;
-    }
+    FinishStepwiseApply(SaveProfileStepwise());
     return lastApply_;
   }
 
@@ -317,17 +314,7 @@ bool MainFrame::ResetProfile(int profile, bool write, std::optional<std::u16stri
   view_.RefreshProfile(currentProfile_, newName, linkEnabled_);
 
   if (write && fallbackConnection_) {
-    switch (SaveProfileStepwise()) {
-      case StepwiseSave::kContinues:
-        break;
-      case StepwiseSave::kSaved:
-        PostOsd(kOsdProfile, currentProfile_);
-        FinishApply(true);
-        break;
-      case StepwiseSave::kFailed:
-        FinishApply(false);
-        break;
-    }
+    FinishStepwiseApply(SaveProfileStepwise());
     return true;
   }
   if (write) {

@@ -127,14 +127,9 @@ TEST_F(MainFrameTest, ADispatcherSwitchWaitsForPendingEditsAndTheyReachTheMouse)
   for (uint16_t kind : {kKindPrimary, kKindFallback}) {
     for (int groups : {2, 25}) {
       SCOPED_TRACE(::testing::Message() << kind << " groups " << groups);
-      frame.reset();
       VirtualHidBackend local;
-      auto mouse = local.AddMouse(MouseConfig(kind));
-      backend = &local;
-      view = FakeView();
-      MainFrame& f = Make();
-      f.Connect();
-      RunTimers();
+      MainFrame& f = ConnectedTo(local, kind);
+      auto mouse = local.mouse(0);
       ASSERT_TRUE(f.ready());
       view.nameEdit = u"Profile#1";
       EditGroups(f, groups);
@@ -151,9 +146,7 @@ TEST_F(MainFrameTest, ADispatcherSwitchWaitsForPendingEditsAndTheyReachTheMouse)
       EXPECT_EQ(f.currentProfile(), 2);
       EXPECT_EQ(view.shownProfile, 2);
       EXPECT_FALSE(f.changesPending());
-      frame.reset();
-      mouse->ReleaseHung();
-      CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+      Release(local);
     }
   }
 }
@@ -303,7 +296,9 @@ TEST_F(MainFrameTest, AFirstStepwiseReadFailureRetriesFromThePlugInPage) {
   f.Connect();
   EXPECT_EQ(view.messages, std::vector<int>{kMsgLoadFailed});
   EXPECT_FALSE(f.busy());
+  EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
+  EXPECT_FALSE(view.timers.count(kTimerLoadStep));
   EXPECT_FALSE(view.closed);
   EXPECT_EQ(f.currentView(), kViewPlugIn);
   EXPECT_FALSE(Mouse().Running().bracketOpen);
@@ -356,13 +351,9 @@ TEST_F(MainFrameTest, APrimaryApplyCommitsOnlyWhenEveryWriteAndTheCommitWentThro
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    frame.reset();
     VirtualHidBackend local;
-    auto mouse = local.AddMouse(MouseConfig(kKindPrimary));
-    backend = &local;
-    view = FakeView();
-    MainFrame& f = Make();
-    f.Connect();
+    MainFrame& f = ConnectedTo(local, kKindPrimary);
+    auto mouse = local.mouse(0);
     view.nameEdit = u"Profile#1";
     EditGroups(f, 3);
     ASSERT_TRUE(f.MacroSlots().GetMacroBlock(7, true));
@@ -385,9 +376,7 @@ TEST_F(MainFrameTest, APrimaryApplyCommitsOnlyWhenEveryWriteAndTheCommitWentThro
     EXPECT_TRUE(ProfileCommitted(*mouse, f, 0));
     EXPECT_EQ(BlockIn(mouse->CommittedMemory(), 0, 7).Name(), u"Changed");
     EXPECT_FALSE(f.changesPending());
-    frame.reset();
-    mouse->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+    Release(local);
   }
 }
 

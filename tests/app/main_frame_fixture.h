@@ -211,6 +211,24 @@ class MainFrameTest : public ::testing::Test {
     return *frame;
   }
 
+  // For tests that loop over cases: a fresh window on a fresh mouse of `kind`
+  // in `local`, connected and loaded. Release(local) before `local` goes.
+  MainFrame& ConnectedTo(VirtualHidBackend& local, uint16_t kind) {
+    frame.reset();
+    clock.watched = local.AddMouse(MouseConfig(kind));
+    backend = &local;
+    view = FakeView();
+    Make().Connect();
+    RunTimers();
+    return *frame;
+  }
+  void Release(VirtualHidBackend& local) {
+    frame.reset();
+    clock.watched.reset();
+    for (size_t i = 0; i < local.mouseCount(); ++i) local.mouse(i)->ReleaseHung();
+    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+  }
+
   // Fires the 10 ms step timers until none is left; returns the ticks per id.
   std::map<int, int> RunTimers(int limit = 100000) {
     std::map<int, int> ticks;

@@ -132,23 +132,16 @@ TEST_F(PacingTest, TenMillisecondsAfterEachInlineWrite) {
 TEST_F(PacingTest, TwentyGroupsAndMoreGoOnTheTimer) {
   for (int groups : {19, 20}) {
     SCOPED_TRACE(groups);
-    frame.reset();
     VirtualHidBackend local;
-    auto mouse = local.AddMouse(MouseConfig(kKindFallback));
-    backend = &local;
-    view = FakeView();
-    MainFrame& f = Make();
-    f.Connect();
-    RunTimers();
+    MainFrame& f = ConnectedTo(local, kKindFallback);
+    auto mouse = local.mouse(0);
     view.nameEdit = u"Profile#1";
     for (int group = 0; group < groups; ++group) f.Trevi().SetCell(ProfileBase(0) + 4 * group, 0x42);
     const StepwiseSave expected = groups < 20 ? StepwiseSave::kSaved : StepwiseSave::kContinues;
     EXPECT_EQ(f.SaveProfileStepwise(), expected);
     EXPECT_EQ(view.starts.count(kTimerSaveStep) > 0, groups >= 20);
     RunTimers();
-    frame.reset();
-    mouse->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+    Release(local);
   }
 }
 

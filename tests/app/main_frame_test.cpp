@@ -381,14 +381,9 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
 TEST_F(MainFrameTest, FallbackSaveStoppedByAFailedWriteCommitsNothing) {
   for (int groups : {2, 25}) {
     SCOPED_TRACE(groups);
-    frame.reset();
     VirtualHidBackend local;
-    auto mouse = local.AddMouse(MouseConfig(kKindFallback));
-    backend = &local;
-    view = FakeView();
-    MainFrame& f = Make();
-    f.Connect();
-    RunTimers();
+    MainFrame& f = ConnectedTo(local, kKindFallback);
+    auto mouse = local.mouse(0);
     ASSERT_TRUE(f.ready());
     auto Mouse = [&] () -> VirtualMouse& { return *mouse; };
     view.nameEdit = u"Profile#1";
@@ -426,9 +421,7 @@ TEST_F(MainFrameTest, FallbackSaveStoppedByAFailedWriteCommitsNothing) {
       ASSERT_EQ(Mouse().CommittedMemory()[size_t(base + i)], f.Trevi().CellValue(base + i)) << i;
     }
     EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 4)], 0x99);
-    frame.reset();
-    mouse->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+    Release(local);
   }
 }
 
@@ -529,9 +522,7 @@ TEST_F(MainFrameTest, ResetWritesTheDefaultsAndForgetsTheLinks) {
     EXPECT_TRUE(f.changesPending());
     EXPECT_EQ(ProfileNameFromCells(f.Trevi(), 0), u"NewPF");
     EXPECT_EQ(DwordWrites(*mouse).size(), 0u);
-    frame.reset();
-    mouse->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+    Release(backend);
   }
 }
 
@@ -546,19 +537,7 @@ TEST_F(MainFrameTest, OperationsNeedingTheMouseSayPlugIn) {
 
 // ---------------------------------------------------------------- stepwise load failures
 
-TEST_F(MainFrameTest, FirstStepwiseReadFailingLeavesTheWindowUsable) {
-  hid.AddMouse(MouseConfig(kKindFallback));
-  MainFrame& f = Make();
-  Mouse().AddFault({VirtualOp::SetFeature, VirtualInterface::Command, -1,
-                    [](const uint8_t* b, size_t n) { return n > 1 && b[1] == 0xDD; }});
-  f.Connect();
-  EXPECT_EQ(view.messages, std::vector<int>{kMsgLoadFailed});
-  EXPECT_FALSE(f.busy());
-  EXPECT_FALSE(view.busyShown);
-  EXPECT_TRUE(view.controlsEnabled);
-  EXPECT_FALSE(view.timers.count(kTimerLoadStep));
-  EXPECT_FALSE(view.closed);
-}
+// The first read failing: main_frame_faults_test.cpp.
 
 TEST_F(MainFrameTest, LaterStepwiseReadFailingEndsTheProgram) {
   hid.AddMouse(MouseConfig(kKindFallback));
