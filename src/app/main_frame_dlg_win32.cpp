@@ -512,11 +512,12 @@ int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
   const std::wstring caption = AppMessageCaption();
   const std::wstring text = AppMessageText(messageNumber);
   const int answer = MessageBoxW(Handle(), text.c_str(), caption.c_str(), style | MB_TOPMOST);
-  frame_.EndDialog();
   if (onPage3) {
     EnableControls(wereEnabled);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
+  // Last: work held while the box was open may start now.
+  frame_.EndDialog();
   return answer;
 }
 

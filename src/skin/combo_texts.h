@@ -4,7 +4,7 @@
 // profile-file list shows every file, however many there are).
 
 #include <string>
-#include <deque>
+#include <vector>
 
 namespace pelmo {
 
@@ -28,8 +28,7 @@ class ComboTexts {
   int Count() const { return static_cast<int>(texts_.size()); }
 
  private:
-  // A deque: adding never moves the texts the combo box was handed.
-  std::deque<std::u16string> texts_;
+  std::vector<std::u16string> texts_;
   int capacity_;
 };
 

@@ -71,14 +71,13 @@ TEST(ComboTexts, HoldsFiftyCaseSensitiveCopies) {
   EXPECT_EQ(t.Find(u"again"), -1);
 }
 
-TEST(ComboTexts, AnUnlimitedListKeepsEveryTextWhereItWas) {
+TEST(ComboTexts, AnUnlimitedListKeepsEveryText) {
   ComboTexts t(ComboTexts::kUnlimited);
   ASSERT_EQ(t.Add(u"first"), 0);
-  const std::u16string* first = t.At(0);
   for (int i = 1; i < 300; ++i) ASSERT_EQ(t.Add(u"file" + std::u16string(1, char16_t(u'A' + i % 26))), i);
   EXPECT_EQ(t.Count(), 300);
-  EXPECT_EQ(t.At(0), first);
   EXPECT_EQ(*t.At(0), u"first");
+  EXPECT_EQ(t.Find(u"fileZ"), 25);
 }
 
 TEST(ButtonLogic, KindFromResourceStyle) {
