@@ -1,6 +1,6 @@
 #pragma once
-// The main window's numbered messages, kept apart from main_frame.h so that
-// the window's sources need not see the message table's own names.
+// The main window's numbered messages (numbers in settings/messages.h) in
+// the system's message box.
 #include <windows.h>
 
 #include <string>

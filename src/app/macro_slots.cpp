@@ -31,6 +31,8 @@ bool CMacroSlots::Usable(int slot) {
     messages_.ShowMessage(kMsgNoDevice);
     return false;
   }
+  // The cached blocks belong to one profile; another one starts empty.
+  bank_.BindProfile(connection_.currentProfile);
   return slot >= 0 && slot < MacroSlotBank::kSlots && connection_.currentProfile >= 0 &&
          connection_.currentProfile < kProfileCount;
 }
@@ -145,16 +147,17 @@ bool CMacroSlots::SetMacroHeader(int slot, uint8_t runMode, uint8_t repeatCount,
   return true;
 }
 
-int CMacroSlots::StageFallbackSave(std::vector<int>& workList) {
+std::vector<int> CMacroSlots::StageFallbackSave(std::vector<int>& workList) {
+  std::vector<int> staged;
   const int profile = connection_.currentProfile;
-  if (profile < 0 || profile >= kProfileCount) return 0;
-  int appended = 0;
+  if (profile < 0 || profile >= kProfileCount) return staged;
+  bank_.BindProfile(profile);
   for (int slot = 0; slot < MacroSlotBank::kSlots; ++slot) {
     const MacroBlock* block = bank_.Block(slot);
     if (bank_.State(slot) != kSlotChanged || !block) continue;
     const size_t length = block->ScriptLength() + MacroBlock::kScriptOffset;
     if (length > MacroBlock::kSize) continue;  // not a block this system writes
-    bank_.SetState(slot, kSlotLoaded);
+    staged.push_back(slot);
     const int first = MacroCellAddress(profile, slot, 0);
     int lastGroup = -1;
     for (size_t i = 0; i < length; ++i) {
@@ -164,10 +167,15 @@ int CMacroSlots::StageFallbackSave(std::vector<int>& workList) {
       if (group == lastGroup || workList.size() >= kWorkListLimit) continue;
       workList.push_back(group);
       lastGroup = group;
-      ++appended;
     }
   }
-  return appended;
+  return staged;
+}
+
+void CMacroSlots::MarkWritten(const std::vector<int>& slots) {
+  for (int slot : slots) {
+    if (bank_.State(slot) == kSlotChanged) bank_.SetState(slot, kSlotLoaded);
+  }
 }
 
 std::vector<int> CMacroSlots::MacroNameReadList() const {

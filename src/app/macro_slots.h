@@ -6,7 +6,7 @@
 // fallback connection (StageFallbackSave).
 //
 // The buffers and their states are a MacroSlotBank owned here; the profile
-// files (settings/profile_file.h) work on the same bank through Bank().
+// files (app/profile_files.h) work on the same bank through Bank().
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/main_frame_ids.h"
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 
 namespace pelmo {
 
@@ -29,7 +30,7 @@ class CIcTrevi;
 // main window owns it and keeps it current.
 struct SlotConnection {
   bool connected = false;
-  int currentProfile = 5;  // 0..4, 5 = none
+  int currentProfile = kNoProfile;
   bool fallbackConnection = false;
 };
 
@@ -83,13 +84,16 @@ class CMacroSlots {
   bool GetMacroHeader(int slot, uint8_t& runMode, uint8_t& repeatCount, uint8_t& flags);
   bool SetMacroHeader(int slot, uint8_t runMode, uint8_t repeatCount, uint8_t flags);
 
-  // The fallback connection's save: every changed slot whose script fits
-  // (script length + 46 <= 256) becomes state 1 and its first script length +
-  // 46 bytes go into the cells of its block with SetCell semantics; the
-  // address of each four-byte group holding a cell left dirty is appended to
-  // `workList` once. A block whose script length is larger is skipped and
-  // stays changed. Returns the number of addresses appended.
-  int StageFallbackSave(std::vector<int>& workList);
+  // The fallback connection's save: for every changed slot whose script fits
+  // (script length + 46 <= 256) its first script length + 46 bytes go into
+  // the cells of its block with SetCell semantics, and the address of each
+  // four-byte group holding a cell left dirty is appended to `workList` once.
+  // A block whose script length is larger is skipped. The slots staged are
+  // returned; they stay changed until MarkWritten, when their bytes are in
+  // the mouse.
+  std::vector<int> StageFallbackSave(std::vector<int>& workList);
+  // The staged slots reached the mouse: state 1 (when still changed).
+  void MarkWritten(const std::vector<int>& slots);
 
   // The fallback connection's name read after a profile load: for every
   // button whose record is a macro, the addresses of its block's name

@@ -7,68 +7,39 @@
 // The Win32 dialog implements MainFrameView and forwards its timers,
 // WM_DEVICECHANGE, WM_UI_NOTIFY and commands to MainFrame. Everything runs on
 // the window's thread: long transfers on the fallback connection are cut into
-// 10 ms timer steps so that the window keeps processing messages.
+// 10 ms timer steps (StepwiseTransfer) so that the window keeps processing
+// messages, and while one runs or a dialog is open (`busy`) device work that
+// arrives as a notification waits for its end.
+//
+// The members are defined by concern: main_frame.cpp (messages, exit, device
+// selection), main_frame_connection.cpp (connect, arrival, removal),
+// main_frame_load.cpp (loading, status, the stepwise reads),
+// main_frame_profiles.cpp (switching, Apply, reset, profile files).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/macro_slots.h"
+#include "app/main_frame_ids.h"
+#include "app/stepwise_transfer.h"
 #include "device/clock.h"
 #include "device/hid_backend.h"
 #include "device/hid_client.h"
 #include "device/ic_trevi.h"
 #include "macros/file_access.h"
+#include "osd/osd_progress.h"
+#include "settings/messages.h"
 #include "settings/notify.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/registry_backend.h"
 #include "settings/registry_store.h"
 
 namespace pelmo {
-
-// Timer ids of the main window.
-constexpr int kTimerLoadStep = 2304;        // 10 ms: next four-byte read of a stepwise load
-constexpr int kTimerSaveStep = 2305;        // 10 ms: next four-byte write of a stepwise save
-constexpr int kTimerPointOut = 2306;        // 300 ms: blink the mouse the selection points at
-constexpr int kTimerRetry = 2314;           // 5000 ms once: run Connect again
-constexpr int kTimerMacroAreaFirst = 2316;  // 10 ms: macro-area read, first phase
-constexpr int kTimerMacroAreaSecond = 2317; // 10 ms: macro-area read, second phase
-constexpr int kTimerMacroNames = 2321;      // 10 ms: macro-name read of the fallback connection
-constexpr int kFirstTransferTimer = 2304;   // Exit and DropConnection kill every id in
-constexpr int kLastTransferTimer = 2321;    // kFirstTransferTimer..kLastTransferTimer
-
-constexpr uint32_t kStepPeriodMs = 10;
-constexpr uint32_t kPointOutPeriodMs = 300;
-constexpr uint32_t kRetryPeriodMs = 5000;
-constexpr uint32_t kProgressFrameMs = 100;
-
-// Pages of the main window (currentView).
-constexpr int kViewParked = -1;   // the window parked 1x1 at (-100, -100)
-constexpr int kViewPlugIn = 0;    // "Please plug-in ..." (message 0)
-constexpr int kViewWait = 1;
-constexpr int kViewLoading = 2;
-constexpr int kViewConfig = 3;
-constexpr int kViewNone = 4;
-
-constexpr int kNoProfile = 5;
-
-// Battery pictures on control 1746.
-constexpr int kBatteryPicture = 654;
-constexpr int kChargingPicture = 666;
-constexpr uint32_t kChargingFrameMs = 500;
-
-// Messages of the message table the main window shows.
-constexpr int kMsgPlugIn = 0;
-constexpr int kMsgSaveEachProfile = 3;
-constexpr int kMsgLoadFailed = 7;
-constexpr int kMsgSaveFailed = 8;
-constexpr int kMsgMacroSaveFailed = 9;
 
 // What the Win32 dialog does for the main window. The numbered messages come
 // through MessageSink::ShowMessage.
@@ -98,11 +69,11 @@ class MainFrameView : public MessageSink {
   // The configuration page's controls.
   virtual void EnableControls(bool enable) = 0;
   // The progress window as a busy animation, centred, frame period in ms.
-  virtual void ShowBusy(bool show, uint32_t framePeriodMs = kProgressFrameMs) = 0;
+  virtual void ShowBusy(bool show, uint32_t framePeriodMs = kOsdFramePeriodMs) = 0;
 
   // Moves the selected picture from profile button oldProfile (normal
-  // picture 612 + 2*old) to newProfile (613 + 2*new); either may be 5
-  // (none). False when newProfile has no button.
+  // picture 612 + 2*old) to newProfile (613 + 2*new); either may be
+  // kNoProfile. False when newProfile has no button.
   virtual bool SelectProfileButton(int oldProfile, int newProfile) = 0;
   // Redraws the current profile: the name edit (and the matching entry of
   // the profile file list), the link switch (361 on, 362 off), the nine
@@ -144,22 +115,54 @@ struct MainFrameDeps {
   std::filesystem::path dataFolder;      // profile files
 };
 
+// A WM_DEVICECHANGE as the shell classifies it: what happened and to which
+// kind of device (the Win32 side reads both from the broadcast header).
+struct DeviceChange {
+  enum class Event { kArrival, kRemoval, kOther };
+  Event event = Event::kOther;
+  // A device interface of the HID class or the mouse class; volumes, ports
+  // and other interface classes are not.
+  bool hidInterface = false;
+};
+
+// How an Apply ended. kRunning: a timed save continues on timer 2305 and its
+// end sets kSaved or kFailed.
+enum class ApplyOutcome { kNone, kRunning, kSaved, kFailed };
+
+// What SaveProfileStepwise did.
+enum class StepwiseSave { kFailed, kSaved, kContinues };
+
 class MainFrame {
  public:
-  static constexpr size_t kTransferQueueLimit = 16384;
-  static constexpr int kCommandRetries = 10;
   static constexpr int kStatusAttempts = 10;
+  static constexpr int kCommandRetries = 10;
+  // Queues this long or longer are saved on timer 2305, shorter ones inline.
+  static constexpr size_t kInlineSaveLimit = 20;
+  static constexpr uint32_t kPrepareMs = 40;       // after control 0x02, before the first transfer
+  static constexpr uint32_t kInlineWriteMs = 10;   // after each inline four-byte write
+  static constexpr uint32_t kStatusRetryMs = 20;   // between status queries
+  static constexpr uint32_t kStatusAnswerMs = 50;  // between the status query and its answer
 
   MainFrame(MainFrameView& view, HidBackend& hid, const MainFrameDeps& deps = {});
   ~MainFrame();
   MainFrame(const MainFrame&) = delete;
   MainFrame& operator=(const MainFrame&) = delete;
 
-  // ---- Window start and connection ----
+  // ---- Window start and connection (main_frame_connection.cpp) ----
+  // Before OnInitDialog: started with "Automation", no device work until Show.
+  void SetStartHidden(bool hidden) { startHidden_ = hidden; }
   // OnInitDialog's part: publish `Process Handle`, `Current Dialog` 0, and
   // unless startHidden run Connect.
   void OnInitDialog();
   void Connect();
+  void DropConnection();
+  // WM_DEVICECHANGE: only arrivals and removals of HID (or mouse) interfaces
+  // count, and none before "Show" while started hidden.
+  void OnDeviceChange(const DeviceChange& change);
+  void OnDeviceArrival();
+  void OnDeviceRemoval();
+
+  // ---- Loading (main_frame_load.cpp) ----
   void LoadConfiguration();
   bool LoadProfileBlocks(int profile);
   void LoadProfileStepwise(bool showLoadingPage);
@@ -168,7 +171,7 @@ class MainFrame {
   void UpdateBatteryIndicator(bool visible);
   static int BatteryLevel(int batteryValue);
 
-  // ---- Profiles ----
+  // ---- Profiles (main_frame_profiles.cpp) ----
   void ShowActiveProfile();
   int ShowProfile(int profile, bool force);
   bool ActivateProfile(int profile);
@@ -184,17 +187,35 @@ class MainFrame {
   // there is no current profile. The dialog shows message 1 before choosing
   // battle and redraws the buttons.
   bool SetLightingMode(bool battle);
-  void SaveProfile();
-  bool SaveProfileStepwise();
+  // Apply. Nothing is committed unless every write of the profile (settings,
+  // name, changed macro blocks) went through, and a failed write or commit
+  // keeps every change pending (message 8, or 9 for a macro block).
+  ApplyOutcome SaveProfile();
+  StepwiseSave SaveProfileStepwise();
   bool SetProfileName(int profile, std::u16string_view name);
   bool ResetProfile(int profile, bool write, std::optional<std::u16string> name);
+  // A file of the profile-file list (1814) into the current profile: its
+  // settings and macro blocks (a block that fails the macro-file checks is
+  // refused with message 6 and its slot kept), changes pending, the page
+  // redrawn and the on-screen display told (code 6). False when nothing was
+  // loaded.
+  bool LoadProfileFile(std::u16string_view name);
 
-  // ---- Device changes ----
-  void DropConnection();
-  void OnDeviceArrival();
-  void OnDeviceRemoval();
+  // ---- What the window changes ----
+  // An edit the user made on the page (name, link program, a dialog's OK):
+  // Apply and OK become available.
+  void MarkChanged() { changesPending_ = true; }
+  // The link switch (1817): flips it; changes pending. The new state.
+  bool ToggleLink();
+  // A modal box or settings dialog of the window opens or closes: device
+  // work that arrives meanwhile waits until the last one closes. Nested
+  // calls count.
+  void BeginDialog() { ++dialogs_; }
+  void EndDialog();
+  // The shell showed page `page` itself (or parked the window: kViewParked).
+  void ViewShown(int page) { currentView_ = page; }
 
-  // ---- Messages ----
+  // ---- Messages (main_frame.cpp) ----
   void OnTimer(int id);
   int OnUiNotify(uint32_t code, intptr_t lParam);
   // The "Show" command (32774).
@@ -217,33 +238,93 @@ class MainFrame {
   // ---- Collaborators ----
   CHidClient& Hid() { return hid_; }
   CIcTrevi& Trevi() { return trevi_; }
+  const CIcTrevi& Trevi() const { return trevi_; }
   CRegistryStore& Store() { return store_; }
   CMacroSlots& MacroSlots() { return slots_; }
   CProfileFiles& ProfileFiles() { return files_; }
+  const StepwiseTransfer& Transfer() const { return transfer_; }
 
-  // ---- Connection state ----
-  int selectedIndex = 0;
-  int countAtConnect = 0;
-  bool connected = false;
-  bool restartPending = false;
-  bool busy = false;
-  bool ready = false;
-  bool fallbackConnection = false;
-  int supportedIdIndex = -1;
-  int currentView = kViewNone;
-  bool startHidden = false;
-  int currentProfile = kNoProfile;
-  bool changesPending = false;
-  bool charging = false;
-  int batteryValue = 0;
-  bool linkEnabled = false;
-  struct TransferQueue {
-    std::vector<int> addresses;  // at most kTransferQueueLimit
-    size_t position = 0;
-    size_t count() const { return addresses.size(); }
-  } transferQueue;
+  // ---- Connection state (names as the design gives them) ----
+  int selectedIndex() const { return selectedIndex_; }
+  int countAtConnect() const { return countAtConnect_; }
+  bool connected() const { return connected_; }
+  bool restartPending() const { return restartPending_; }
+  // A stepwise transfer, synchronous device work or a dialog is in progress.
+  bool busy() const { return transfer_.Active() || dialogs_ > 0 || deviceWork_ > 0; }
+  bool ready() const { return ready_; }
+  bool fallbackConnection() const { return fallbackConnection_; }
+  int supportedIdIndex() const { return supportedIdIndex_; }
+  int currentView() const { return currentView_; }
+  bool startHidden() const { return startHidden_; }
+  int currentProfile() const { return currentProfile_; }
+  bool changesPending() const { return changesPending_; }
+  bool charging() const { return charging_; }
+  int batteryValue() const { return batteryValue_; }
+  bool linkEnabled() const { return linkEnabled_; }
+  ApplyOutcome lastApply() const { return lastApply_; }
+  // A profile switch of the hook library's dispatcher held back (pending
+  // edits, a dialog or a transfer), or -1.
+  int heldSwitch() const { return heldSwitch_; }
 
  private:
+  // Synchronous device work: `busy` for its duration.
+  class DeviceWork {
+   public:
+    explicit DeviceWork(MainFrame& frame) : frame_(frame) { ++frame_.deviceWork_; }
+    ~DeviceWork() { --frame_.deviceWork_; }
+    DeviceWork(const DeviceWork&) = delete;
+    DeviceWork& operator=(const DeviceWork&) = delete;
+
+   private:
+    MainFrame& frame_;
+  };
+
+  // Keeps the macro slots and profile files on the current connection and
+  // profile.
+  void Sync();
+  bool HasProfile() const { return currentProfile_ >= 0 && currentProfile_ < kProfileCount; }
+  // Leaves the current page for page n (parking first when parked).
+  void SetView(int page);
+  void PostOsd(uint32_t code, intptr_t lParam);
+  void PublishCurrentDialog();
+  void KillTransferTimers();
+  void ReadLinkSwitch();
+  std::u16string CurrentName() const;
+  void ScheduleStep() { view_.StartTimer(transfer_.TimerId(), kStepPeriodMs); }
+  // Sends control 0x02 and gives the mouse the pause it needs after it.
+  void Prepare();
+
+  // Connection.
+  bool ConnectTo(int count);
+  void ConnectFailed(bool mousePresent);
+  void ScheduleRetry(bool hideWindow);
+  void SwitchToPrimaryLink();
+
+  // Stepwise transfers.
+  void StartMacroNameRead();
+  void LoadStep();
+  void MacroNameStep();
+  void StepwiseReadFailed(bool first);
+  void SaveStep();
+  void EndStepwiseSave(bool written);
+  void ReadMacroArea(WindowValue answerWindow);
+  void MacroAreaStep();
+  void EndMacroArea(bool ok);
+  void AnswerMacroArea(WindowValue window, bool ok);
+  // Ends the running transfer: its timer, the busy animation, its bracket.
+  void EndTransfer(bool mouseGone = false);
+
+  // Apply.
+  std::vector<int> DirtyCellsOfProfile() const;
+  void FinishApply(bool saved);
+  // After SaveProfileStepwise: tells the display and ends the Apply unless
+  // a timer continues it.
+  void FinishStepwiseApply(StepwiseSave result);
+  // Work that waited for `busy` (and, for a dispatcher switch, for pending
+  // edits) to end.
+  void RunHeldWork();
+  void SwitchByDispatcher(int profile);
+
   MainFrameView& view_;
   HidBackend& hidBackend_;
   Clock& clock_;
@@ -254,34 +335,41 @@ class MainFrame {
   SlotConnection slotConnection_;
   CMacroSlots slots_;
   CProfileFiles files_;
-  int pointedOut_ = -1;
-  int pendingSwitch_ = -1;
-  WindowValue macroAreaAnswer_ = 0;
-  int macroAreaPhase_ = 0;
+  StepwiseTransfer transfer_;
 
-  // Keeps the macro slots and profile files on the current connection and
-  // profile.
-  void Sync();
-  // Leaves the current page for page n (parking first when parked).
-  void SetView(int page);
-  void PostOsd(uint32_t code, intptr_t lParam);
-  void PublishCurrentDialog();
-  void KillTransferTimers();
-  // SendControl repeated until it succeeds, at most kCommandRetries times.
-  void SendControlRetried(uint8_t sub, uint8_t a1, uint8_t a2);
-  void ReadLinkSwitch();
-  std::u16string CurrentName() const;
-  void LoadStep();
-  void StartMacroNameRead();
-  void MacroNameStep();
-  void StepwiseReadFailed();
-  void SaveStep();
-  void EndStepwiseSave();
-  void ReadMacroArea(WindowValue answerWindow);
-  void MacroAreaStep();
-  void EndMacroArea(bool ok);
-  // A connection that is gone: drop it and try again in 5 s.
-  void ScheduleRetry(bool hideWindow);
+  int selectedIndex_ = 0;
+  int countAtConnect_ = 0;
+  bool connected_ = false;
+  bool restartPending_ = false;
+  bool ready_ = false;
+  bool fallbackConnection_ = false;
+  int supportedIdIndex_ = -1;
+  int currentView_ = kViewNone;
+  bool startHidden_ = false;
+  int currentProfile_ = kNoProfile;
+  bool changesPending_ = false;
+  bool charging_ = false;
+  int batteryValue_ = 0;
+  bool linkEnabled_ = false;
+
+  int dialogs_ = 0;
+  int deviceWork_ = 0;
+  int pointedOut_ = -1;
+  // The profile button pressed while a save it asked for ran on its timer.
+  int pendingSwitch_ = -1;
+  int heldSwitch_ = -1;
+  std::optional<WindowValue> heldMacroArea_;
+  // The primary link arrived while a save ran on the fallback link: the
+  // connection changes when the save has ended.
+  bool primaryArrivedDuringSave_ = false;
+  // Timer 2314 after a failed connect leaves the window where it is.
+  bool retryKeepsWindow_ = false;
+  WindowValue macroAreaAnswer_ = 0;
+  // The Apply in progress: cells and macro slots that must stay changed when
+  // it fails.
+  std::vector<int> applyDirty_;
+  std::vector<int> applySlots_;
+  ApplyOutcome lastApply_ = ApplyOutcome::kNone;
 };
 
 }  // namespace pelmo

@@ -11,12 +11,14 @@
 #include "device/hid_backend_select.h"
 #include "device/memory_map.h"
 #include "platform/file_dialog_win32.h"
+#include "platform/file_filter.h"
 #include "platform/window_win32.h"
 #include "resources/art/art_layout.h"
 #include "settings/language_win32.h"
 #include "settings/links.h"
 #include "settings/links_win32.h"
 #include "app/app_messages_win32.h"
+#include "app/device_change_win32.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
@@ -32,20 +34,10 @@ namespace mb = art::message_box;
 
 CMainFrameDlg* g_current = nullptr;
 
-constexpr UINT kWmUiNotify = 0x9101;
-// Numbers of the message table.
-constexpr int kMsgNoDevice = 0;
-constexpr int kMsgBattleMode = 1;
-constexpr int kMsgResetProfile = 2;
-constexpr int kMsgCannotConnect = 13;
-constexpr int kMsgNoSelectedItem = 14;
-constexpr int kMsgDocumentNotFound = 15;
-constexpr int kMsgPleaseWait = 21;
 constexpr const wchar_t* kWindowTitle = L"Pelmo";
 constexpr COLORREF kPageTextColour = RGB(250, 250, 250);
 constexpr COLORREF kNamePlateColour = RGB(191, 191, 191);
 constexpr COLORREF kNameReadOnlyColour = RGB(50, 50, 50);
-constexpr const char16_t* kProfileFilter = u"Mouse Profile Files (*.pf)|*.pf|All Files (*.*)|*.*||";
 
 // Picture strips (four frames) and their tooltip rows (-1: none).
 struct StripButton {
@@ -205,9 +197,7 @@ MainFrameDeps CMainFrameDlg::MakeDeps() {
 CMainFrameDlg::CMainFrameDlg(bool startHidden)
     : Dialog(kTemplateId), frame_(*this, ApplicationHidBackend(), MakeDeps()) {
   // The progress window's pictures, then the single-instance mutex.
-  static constexpr int kFrames[] = {405, 406, 407, 408, 409, 410, 411, 412,
-                                    413, 414, 415, 416, 417, 418, 419, 420};
-  progress_.Create(kFrames, static_cast<int>(std::size(kFrames)));
+  progress_.Create(kOsdProgressFrames.data(), static_cast<int>(kOsdProgressFrames.size()));
   mutex_ = CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo");
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   g_current = this;
@@ -227,7 +217,7 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   }
   SelectSystemLayout();
   fonts_.Create(UiTexts());
-  frame_.startHidden = startHidden;
+  frame_.SetStartHidden(startHidden);
   keepHidden_ = startHidden;
 }
 
@@ -259,12 +249,14 @@ bool CMainFrameDlg::OnInit() {
   if (keepHidden_) ParkWindow();
   frame_.ProfileFiles().ScanProfileFiles();
   frame_.OnInitDialog();
-  if (frame_.connected) SetDeviceDescription();
+  if (frame_.connected()) SetDeviceDescription();
   UpdateEnables();
   return false;
 }
 
 void CMainFrameDlg::SetUpControls() {
+  // Every profile file is listed, however many there are.
+  fileList_.SetTextCapacity(ComboTexts::kUnlimited);
   HWND hwnd = Handle();
   const CUiTexts& texts = UiTexts();
   for (const StripButton& s : kStrips) {
@@ -365,7 +357,7 @@ void CMainFrameDlg::ShowPage(int page) {
   for (int other = 0; other <= 3; ++other)
     if (other != page) ShowControls(other, false);
   page_ = page;
-  frame_.currentView = page;
+  frame_.ViewShown(page);
   highlighted_ = -1;
   HWND hwnd = Handle();
   SIZE size{};
@@ -389,7 +381,7 @@ void CMainFrameDlg::ShowPage(int page) {
 void CMainFrameDlg::ParkWindow() {
   SetWindowRgn(Handle(), nullptr, FALSE);
   SetWindowPos(Handle(), nullptr, -100, -100, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE);
-  frame_.currentView = kViewParked;
+  frame_.ViewShown(kViewParked);
 }
 
 bool CMainFrameDlg::IsWindowVisible() const { return ::IsWindowVisible(Handle()) != FALSE; }
@@ -420,7 +412,7 @@ void CMainFrameDlg::UpdateEnables() {
   for (const Place& p : ConfigPlaces()) {
     if (p.id >= 1740 && p.id <= 1746) continue;  // pictures that only report the pointer
     bool on = controlsEnabled_;
-    if (p.id == 1013 || p.id == 1015) on = on && frame_.changesPending;
+    if (p.id == 1013 || p.id == 1015) on = on && frame_.changesPending();
     HWND control = Item(p.id);
     if (control && (::IsWindowEnabled(control) != FALSE) != on) EnableWindow(control, on);
   }
@@ -517,9 +509,10 @@ int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
   // The message dialog runs as the button dialog does: code 4 published and
   // the configuration page's controls off while it is open.
   const bool onPage3 = page_ == kViewConfig;
-  const bool wasBusy = frame_.busy;
   const bool wereEnabled = controlsEnabled_;
-  frame_.busy = true;
+  // Counted, not saved and restored: a load that starts while the box is
+  // open keeps its own busy state.
+  frame_.BeginDialog();
   if (onPage3) {
     EnableControls(false);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogButtonAssign);
@@ -527,11 +520,12 @@ int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
   const std::wstring caption = AppMessageCaption();
   const std::wstring text = AppMessageText(messageNumber);
   const int answer = MessageBoxW(Handle(), text.c_str(), caption.c_str(), style | MB_TOPMOST);
-  frame_.busy = wasBusy;
   if (onPage3) {
     EnableControls(wereEnabled);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
+  // Last: work held while the box was open may start now.
+  frame_.EndDialog();
   return answer;
 }
 
@@ -569,22 +563,22 @@ void CMainFrameDlg::KillTimer(int id) { Dialog::StopTimer(id); }
 
 void CMainFrameDlg::Hide(bool saveFirst) {
   if (saveFirst) frame_.SaveProfile();
-  if (!frame_.connected) {
+  if (!frame_.connected()) {
     ShowMessage(kMsgNoDevice);
-  } else if (!frame_.busy) {
+  } else if (!frame_.busy()) {
     userHidden_ = true;
     HideWindow();
-  } else if (!frame_.fallbackConnection) {
+  } else if (!frame_.fallbackConnection()) {
     ShowMessage(kMsgPleaseWait);
   }
 }
 
 void CMainFrameDlg::OnReset() {
-  if (frame_.busy) {
+  if (frame_.busy()) {
     ShowMessage(kMsgPleaseWait);
     return;
   }
-  if (AskQuestion(kMsgResetProfile)) frame_.ResetProfile(frame_.currentProfile, true, std::nullopt);
+  if (AskQuestion(kMsgResetProfile)) frame_.ResetProfile(frame_.currentProfile(), true, std::nullopt);
 }
 
 void CMainFrameDlg::OnWebPage() {
@@ -606,36 +600,36 @@ void CMainFrameDlg::OnHelp() {
 }
 
 void CMainFrameDlg::OnLightingMode(bool battle) {
-  if (!frame_.connected || battle == frame_.IsBattleMode()) return;
-  if (frame_.currentProfile < 0 || frame_.currentProfile >= kProfileCount) return;
+  if (!frame_.connected() || battle == frame_.IsBattleMode()) return;
+  if (frame_.currentProfile() < 0 || frame_.currentProfile() >= kProfileCount) return;
   if (battle) RunQuestion(kMsgBattleMode, MB_OK | MB_ICONINFORMATION);
   frame_.SetLightingMode(battle);
   RedrawLightingButtons();
 }
 
 void CMainFrameDlg::OnLinkProgram() {
-  const int p = frame_.currentProfile;
+  const int p = frame_.currentProfile();
   if (p < 0 || p >= kProfileCount) return;
   std::u16string path;
   if (!ChooseProgram(Handle(), u"", &path)) return;
-  if (StoreLinkedProgram(frame_.Store(), p, path)) frame_.changesPending = true;
+  if (StoreLinkedProgram(frame_.Store(), p, path)) frame_.MarkChanged();
 }
 
 void CMainFrameDlg::OnFileCommand(int id) {
   CProfileFiles& files = frame_.ProfileFiles();
-  const int p = frame_.currentProfile;
+  const int p = frame_.currentProfile();
   if (p < 0 || p >= kProfileCount) return;
   files.SetProfile(p);
   FileDialogRequest request;
-  request.filter = kProfileFilter;
-  request.defaultExtension = u"PF";
+  request.filter = kProfileFileFilter;
+  request.defaultExtension = kProfileFileExtension;
   request.initialFolder = files.DataFolder().wstring();
   request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   switch (id) {
     case 1115:
       if (auto name = files.NewProfileName()) {
         frame_.ResetProfile(p, false, *name);
-        frame_.changesPending = true;
+        frame_.MarkChanged();
       }
       break;
     case 1116:
@@ -648,7 +642,7 @@ void CMainFrameDlg::OnFileCommand(int id) {
         settingName_ = true;
         SetDlgItemTextW(Handle(), 1098, Wide(*name).c_str());
         settingName_ = false;
-        frame_.changesPending = true;
+        frame_.MarkChanged();
       }
       break;
     case 1118: {
@@ -696,7 +690,7 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       frame_.OnProfileButton(id - 1130);
       break;
     case 1098:
-      if (code == EN_CHANGE && !settingName_ && GetFocus() == Item(1098)) frame_.changesPending = true;
+      if (code == EN_CHANGE && !settingName_ && GetFocus() == Item(1098)) frame_.MarkChanged();
       break;
     case 1786:
       SetFocus(Item(1814));
@@ -706,12 +700,8 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       if (code == CBN_SELCHANGE) {
         const int index = static_cast<int>(SendDlgItemMessageW(Handle(), 1814, CB_GETCURSEL, 0, 0));
         const wchar_t* text = fileList_.TextAt(index);
-        if (text && frame_.currentProfile < kProfileCount) {
-          frame_.ProfileFiles().SetProfile(frame_.currentProfile);
-          if (frame_.ProfileFiles().LoadProfileFile(Narrow16(text))) {
-            frame_.changesPending = true;
-            frame_.ShowProfile(frame_.currentProfile, true);
-          }
+        if (text && frame_.currentProfile() < kProfileCount) {
+          frame_.LoadProfileFile(Narrow16(text));
         }
       }
       break;
@@ -730,14 +720,13 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       break;
     case 1011: RunMacroEditor(); break;
     case 1817:
-      frame_.linkEnabled = !frame_.linkEnabled;
-      if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled)), link->Redraw();
-      frame_.changesPending = true;
+      frame_.ToggleLink();
+      if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled())), link->Redraw();
       break;
     case kCmdShow: {
-      const bool firstShow = frame_.startHidden;
+      const bool firstShow = frame_.startHidden();
       frame_.OnShow();
-      if (firstShow && frame_.connected) SetDeviceDescription();
+      if (firstShow && frame_.connected()) SetDeviceDescription();
       break;
     }
     case kCmdConnectHidden:
@@ -854,12 +843,11 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_DEVICECHANGE:
-      if (wParam == DBT_DEVICEARRIVAL) frame_.OnDeviceArrival();
-      if (wParam == DBT_DEVICEREMOVECOMPLETE) frame_.OnDeviceRemoval();
+      frame_.OnDeviceChange(ClassifyDeviceChange(wParam, lParam));
       UpdateEnables();
       SetMessageResult(TRUE);
       return TRUE;
-    case kWmUiNotify: {
+    case WM_UI_NOTIFY: {
       const int handled = frame_.OnUiNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam));
       UpdateEnables();
       SetMessageResult(handled);

@@ -66,7 +66,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void ShowWindowInFront() override;
   void CloseWindow() override;
   void EnableControls(bool enable) override;
-  void ShowBusy(bool show, uint32_t framePeriodMs = kProgressFrameMs) override;
+  void ShowBusy(bool show, uint32_t framePeriodMs = kOsdFramePeriodMs) override;
   bool SelectProfileButton(int oldProfile, int newProfile) override;
   void RefreshProfile(int profile, std::u16string_view name, bool linkEnabled) override;
   void ShowBattery(int picture, int level, uint32_t animatePeriodMs, bool frameOnly) override;

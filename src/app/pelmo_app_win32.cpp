@@ -7,15 +7,13 @@
 
 #include "app/main_frame_dlg_win32.h"
 #include "app/app_messages_win32.h"
+#include "settings/messages.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "settings/registry_store.h"
 
 namespace pelmo {
-namespace {
-constexpr int kMsgTooManyInstances = 20;
-}
 
 bool HasAutomationSwitch(const std::vector<std::wstring>& arguments) {
   for (const std::wstring& a : arguments) {

@@ -28,9 +28,9 @@ namespace {
 // order, and whoever plugs or unplugs only queues them.
 class NoticeRelay {
  public:
-  void Queue(HWND window, WPARAM event) {
+  void Queue(HWND window, WPARAM event, InterfaceClass cls) {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({window, event});
+    queue_.push_back({window, event, cls});
     if (!started_) {
       started_ = true;
       std::thread([this] { Run(); }).detach();
@@ -42,6 +42,7 @@ class NoticeRelay {
   struct Notice {
     HWND window;
     WPARAM event;
+    InterfaceClass cls;
   };
   void Run() {
     for (;;) {
@@ -52,9 +53,13 @@ class NoticeRelay {
         notice = queue_.front();
         queue_.pop_front();
       }
-      // No DEV_BROADCAST record travels with it (lParam 0); the main window
-      // reads none.
-      SendMessageW(notice.window, WM_DEVICECHANGE, notice.event, 0);
+      // The record the system sends with a device-interface notice: the
+      // window tells the mouse's interfaces from other devices by its class.
+      DEV_BROADCAST_DEVICEINTERFACE_W record{};
+      record.dbcc_size = sizeof record;
+      record.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+      record.dbcc_classguid = InterfaceClassGuid(notice.cls);
+      SendMessageW(notice.window, WM_DEVICECHANGE, notice.event, reinterpret_cast<LPARAM>(&record));
     }
   }
 
@@ -69,8 +74,8 @@ class NoticeRelay {
 void ConnectVirtualNotices(VirtualHidBackend& backend) {
   // Lives as long as the process, like the backend.
   static NoticeRelay* const relay = new NoticeRelay;
-  backend.SetNotifyCallback([](uintptr_t window, bool arrival, InterfaceClass, const std::u16string&) {
-    relay->Queue(reinterpret_cast<HWND>(window), arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE);
+  backend.SetNotifyCallback([](uintptr_t window, bool arrival, InterfaceClass cls, const std::u16string&) {
+    relay->Queue(reinterpret_cast<HWND>(window), arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, cls);
   });
   // More mice (PELMO_VIRTUAL_MICE) and the control channel through which tests
   // in other processes unplug, replug and read the mouse.

@@ -255,6 +255,8 @@ HidBackend& Win32HidBackend() {
   return *backend;
 }
 
+const GUID& InterfaceClassGuid(InterfaceClass cls) { return ClassGuid(cls); }
+
 std::unique_ptr<HidBackend> CreateWin32HidBackend() { return std::make_unique<Win32Hid>(); }
 
 }  // namespace pelmo

@@ -54,7 +54,7 @@ class Win32NarrowRegistry final : public NarrowRegistry {
   void CloseKey(KeyHandle key) override { RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
  private:
-  static constexpr char kKeyPath[] = "Software\\Pelmo";
+  static constexpr char kKeyPath[] = PELMO_SETTINGS_KEY;
 };
 
 Win32NarrowRegistry& Registry() {

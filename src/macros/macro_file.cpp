@@ -103,6 +103,10 @@ std::optional<std::u16string> NextNewMacroName(FileAccess& files, const fs::path
   return std::nullopt;
 }
 
+bool IsStorableMacroBlock(const MacroBlock& block) {
+  return block.ScriptLength() <= MacroBlock::kScriptCapacity && block.nameLength <= MacroBlock::kNameBytes;
+}
+
 MacroFileStatus LoadMacroFileImage(FileAccess& files, const fs::path& path,
                                    std::u16string_view fileName, MacroFileContents& out) {
   std::vector<uint8_t> bytes;
@@ -121,10 +125,7 @@ MacroFileStatus LoadMacroFileImage(FileAccess& files, const fs::path& path,
   // Bytes the file does not declare are zero, never left from an earlier macro.
   MacroBlock block;
   std::memcpy(block.Bytes().data(), bytes.data() + sizeof(MacroFileHeader), declared);
-  if (block.ScriptLength() > MacroBlock::kScriptCapacity ||
-      block.nameLength > MacroBlock::kNameBytes) {
-    return MacroFileStatus::kBadFormat;
-  }
+  if (!IsStorableMacroBlock(block)) return MacroFileStatus::kBadFormat;
   if (fileName.size() == block.nameLength) block.SetName(fileName);
 
   out.block = block;

@@ -85,15 +85,14 @@ inline constexpr uint8_t kRecordDelayAuto = 0;
 inline constexpr uint8_t kRecordDelayFixed = 1;
 inline constexpr uint8_t kRecordDelayNone = 2;
 
-// Numbers of the message table that these operations report.
+// Numbers of the message table (settings/messages.h) that these operations
+// report, by the names the macro code uses.
 inline constexpr int kNoMessage = -1;
-inline constexpr int kMsgCantFindFilePath = 5;  // "Can't find the file path: " + name or path
-// kMsgBadFileFormat (6, "Bad File format!") from settings/messages.h.
-inline constexpr int kMsgFailedToLoad = 7;      // "Failed to load mouse settings!"
-inline constexpr int kMsgFailedToSaveMacro = 9; // "Failed to save macro setting!" (callers, for 0)
-inline constexpr int kMsgFailedToWrite = 10;    // "Failed to write!"
-// kMsgNoSelectedItem (14, "No Selected item!") from settings/messages.h.
-inline constexpr int kMsgMacroExist = 19;       // "Macro exist!"
+inline constexpr int kMsgCantFindFilePath = kMsgFilePathNotFound;  // + name or path
+inline constexpr int kMsgFailedToLoad = kMsgLoadFailed;
+inline constexpr int kMsgFailedToSaveMacro = kMsgMacroSaveFailed;  // callers, for 0
+inline constexpr int kMsgFailedToWrite = kMsgWriteFailed;
+inline constexpr int kMsgMacroExist = kMsgMacroExists;
 
 inline constexpr std::u16string_view kMacroFileSuffix = u".Mac";
 inline constexpr std::u16string_view kNewMacroBase = u"NewMacro";
@@ -144,6 +143,11 @@ MacroFileImage NewMacroFileImage(std::u16string_view name);
 // NewMacro_1023; nothing when all are taken.
 std::optional<std::u16string> NextNewMacroName(FileAccess& files,
                                                const std::filesystem::path& folder);
+
+// The checks every macro block from a file passes before it may reach the
+// mouse: a script of at most 210 bytes and a name of at most 40 bytes (a
+// block of 0xFF filler fails both).
+bool IsStorableMacroBlock(const MacroBlock& block);
 
 // Reads the header and the block of a macro file. The block is cleared
 // before the declared number of bytes is read into it. Name repair: when the

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "settings/registry_backend.h"
+#include "settings/registry_names.h"
 
 namespace pelmo {
 
-constexpr wchar_t kPelmoKeyPath[] = L"Software\\Pelmo";
+constexpr wchar_t kPelmoKeyPath[] = L"" PELMO_SETTINGS_KEY;
 
 class Win32RegistryBackend final : public RegistryBackend {
  public:

@@ -10,6 +10,11 @@
 
 #include "device/memory_map.h"
 
+// The per-user key of the application, under HKEY_CURRENT_USER. A macro so
+// that its wide (registry backend) and narrow (hook library) forms are one
+// text.
+#define PELMO_SETTINGS_KEY "Software\\Pelmo"
+
 namespace pelmo {
 
 class CRegistryStore;

@@ -14,8 +14,10 @@ class CColorCombox : public SubclassedWindow {
  public:
   CColorCombox();
 
-  // The new index, or -1 when 50 items are held.
+  // The new index, or -1 when the limit (50 unless set) is reached.
   int AddText(const wchar_t* text);
+  // ComboTexts::kUnlimited: no limit.
+  void SetTextCapacity(int capacity) { texts_.SetCapacity(capacity); }
   // Index of the first item with exactly this text, or -1.
   int FindText(const wchar_t* text) const;
   // Removes the item; 0 for an index out of range.

@@ -3,7 +3,8 @@
 namespace pelmo {
 
 int ComboTexts::Add(std::u16string_view text) {
-  if (Count() >= kCapacity) return -1;
+  if (capacity_ != kUnlimited && Count() >= capacity_) return -1;
+  // Up to the usual limit the texts never move once added.
   if (texts_.capacity() < size_t(kCapacity)) texts_.reserve(kCapacity);
   texts_.emplace_back(text);
   return Count() - 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The item texts a coloured combo box keeps for drawing its items itself:
-// owned copies, at most 50.
+// owned copies, at most 50 unless the box is given another limit (the
+// profile-file list shows every file, however many there are).
 
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@ namespace pelmo {
 class ComboTexts {
  public:
   static constexpr int kCapacity = 50;
+  static constexpr int kUnlimited = -1;
+
+  explicit ComboTexts(int capacity = kCapacity) : capacity_(capacity) {}
+  void SetCapacity(int capacity) { capacity_ = capacity; }
 
   // The new index, or -1 when full.
   int Add(std::u16string_view text);
@@ -24,6 +29,7 @@ class ComboTexts {
 
  private:
   std::vector<std::u16string> texts_;
+  int capacity_;
 };
 
 }  // namespace pelmo

@@ -344,17 +344,16 @@ TEST_F(MacroSlotsFallback, SaveStagesFittingChangedBlocksAsCells) {
   }
 
   std::vector<int> work = {0x280};  // the profile's own groups come first
-  const int added = slots.StageFallbackSave(work);
+  const std::vector<int> staged = slots.StageFallbackSave(work);
   const int first2 = MacroCellAddress(kProfile, 2, 0);
   const int first7 = MacroCellAddress(kProfile, 7, 0);
   std::vector<int> expected = {0x280};
   for (int a = first2 + 8; a < first2 + 46 + 5; a += 4) expected.push_back(a);  // cells 8..50
   for (int a = first7; a < first7 + 256; a += 4) expected.push_back(a);
   EXPECT_EQ(work, expected);
-  EXPECT_EQ(added, static_cast<int>(expected.size()) - 1);
-  EXPECT_EQ(slots.Bank().State(2), kSlotLoaded);
-  EXPECT_EQ(slots.Bank().State(7), kSlotLoaded);
-  EXPECT_EQ(slots.Bank().State(8), kSlotChanged);  // skipped, still to be written
+  EXPECT_EQ(staged, (std::vector<int>{2, 7}));
+  // A slot stays changed until its bytes are in the mouse.
+  for (int slot : {2, 7, 8}) EXPECT_EQ(slots.Bank().State(slot), kSlotChanged) << slot;
   EXPECT_FALSE(rig.trevi.Cell(MacroCellAddress(kProfile, 8, 0)).dirty);
   EXPECT_FALSE(rig.trevi.Cell(MacroCellAddress(kProfile, 2, 51)).dirty);  // past the script
   EXPECT_FALSE(rig.trevi.Cell(MacroCellAddress(kProfile, 4, 0)).dirty);
@@ -364,10 +363,14 @@ TEST_F(MacroSlotsFallback, SaveStagesFittingChangedBlocksAsCells) {
   const MacroBlock written2 = MouseBlock(*rig.mouse, 2);
   EXPECT_TRUE(std::equal(written2.Bytes().begin(), written2.Bytes().begin() + 51, small.Bytes().begin()));
   EXPECT_EQ(MouseBlock(*rig.mouse, 7), fits);
+  slots.MarkWritten(staged);
+  EXPECT_EQ(slots.Bank().State(2), kSlotLoaded);
+  EXPECT_EQ(slots.Bank().State(7), kSlotLoaded);
+  EXPECT_EQ(slots.Bank().State(8), kSlotChanged);  // skipped, still to be written
 
   // Nothing changed any more: nothing to stage.
   std::vector<int> again;
-  EXPECT_EQ(slots.StageFallbackSave(again), 0);
+  EXPECT_EQ(slots.StageFallbackSave(again), std::vector<int>{});
   EXPECT_TRUE(again.empty());
 }
 

@@ -1,213 +1,10 @@
 // The main window's connection core against the virtual mouse, with a view
 // that records what the window would show and a clock that never sleeps.
-#include "app/main_frame.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <map>
-#include <set>
-
-#include "device/memory_map.h"
-#include "settings/profile_file_test_support.h"
-#include "settings/registry_names.h"
-#include "sim/virtual_mouse.h"
+#include "main_frame_fixture.h"
 
 namespace pelmo {
+namespace mainframe_test {
 namespace {
-
-using testing::MemoryFiles;
-namespace fs = std::filesystem;
-
-constexpr WindowValue kMainWindow = 0x1010;
-constexpr WindowValue kOsdWindow = 0x2020;
-constexpr WindowValue kAnswerWindow = 0x3030;
-
-struct Posted {
-  WindowValue window;
-  uint32_t message;
-  uintptr_t code;
-  intptr_t lParam;
-};
-
-class RecordingPoster : public WindowPoster {
- public:
-  bool Post(WindowValue window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    posts.push_back({window, message, wParam, lParam});
-    return true;
-  }
-  std::vector<intptr_t> Osd(uint32_t code) const {
-    std::vector<intptr_t> out;
-    for (const Posted& p : posts) {
-      if (p.window == kOsdWindow && p.message == WM_OSD_NOTIFY && p.code == code) out.push_back(p.lParam);
-    }
-    return out;
-  }
-  std::vector<Posted> posts;
-};
-
-struct Battery {
-  int picture, level;
-  uint32_t animate;
-  bool frameOnly;
-};
-
-class FakeView : public MainFrameView {
- public:
-  // MessageSink
-  void ShowMessage(int number, std::u16string_view) override { messages.push_back(number); }
-
-  WindowValue WindowHandle() const override { return kMainWindow; }
-  void StartTimer(int id, uint32_t periodMs) override {
-    timers[id] = periodMs;
-    ++starts[id];
-  }
-  void KillTimer(int id) override { timers.erase(id); }
-  void ParkWindow() override { pages.push_back(-1); }
-  void HidePage(int) override {}
-  void ShowPage(int page) override { pages.push_back(page); }
-  bool IsWindowVisible() const override { return visible; }
-  void HideWindow() override { visible = false; }
-  void ShowWindowInFront() override { visible = true; }
-  void CloseWindow() override { closed = true; }
-  void EnableControls(bool enable) override { controlsEnabled = enable; }
-  void ShowBusy(bool show, uint32_t) override {
-    busyShown = show;
-    if (show) ++busyShows;
-  }
-  bool SelectProfileButton(int, int newProfile) override { return newProfile >= 0 && newProfile <= 4; }
-  void RefreshProfile(int profile, std::u16string_view name, bool link) override {
-    shownProfile = profile;
-    shownName = std::u16string(name);
-    shownLink = link;
-    ++refreshes;
-  }
-  void ShowBattery(int picture, int level, uint32_t animate, bool frameOnly) override {
-    battery.push_back({picture, level, animate, frameOnly});
-  }
-  int RunDeviceSelection(const std::vector<std::u16string>& lines) override {
-    selectionLines = lines;
-    if (selectionScript) return selectionScript();
-    return -1;
-  }
-  bool AskQuestion(int number) override {
-    questions.push_back(number);
-    return answer;
-  }
-  void CancelDialogs(bool postClose) override { cancels.push_back(postClose); }
-  void LaunchProgram(int row) override { launched.push_back(row); }
-  std::u16string NameEditText() const override { return nameEdit; }
-
-  std::map<int, uint32_t> timers;
-  std::map<int, int> starts;
-  std::vector<int> pages;
-  std::vector<int> messages;
-  bool visible = true;
-  bool closed = false;
-  bool controlsEnabled = true;
-  bool busyShown = false;
-  int busyShows = 0;
-  int shownProfile = -1;
-  std::u16string shownName;
-  bool shownLink = false;
-  int refreshes = 0;
-  std::vector<Battery> battery;
-  std::vector<std::u16string> selectionLines;
-  std::function<int()> selectionScript;
-  std::vector<int> questions;
-  bool answer = true;
-  std::vector<bool> cancels;
-  std::vector<int> launched;
-  std::u16string nameEdit;
-};
-
-bool IsControl(const VirtualTransfer& t, uint8_t sub, int a1 = -1, int a2 = -1) {
-  return t.direction == VirtualTransfer::Direction::Set && t.iface == VirtualInterface::Command &&
-         t.bytes.size() >= 5 && t.bytes[1] == 0xC4 && t.bytes[2] == sub && (a1 < 0 || t.bytes[3] == a1) &&
-         (a2 < 0 || t.bytes[4] == a2);
-}
-
-std::vector<int> DwordWrites(const VirtualMouse& mouse) {
-  std::vector<int> out;
-  for (const VirtualTransfer& t : mouse.Trace()) {
-    if (t.direction == VirtualTransfer::Direction::Set && t.iface == VirtualInterface::Command &&
-        t.bytes.size() >= 4 && t.bytes[1] == 0xDC) {
-      out.push_back(t.bytes[2] | t.bytes[3] << 8);
-    }
-  }
-  return out;
-}
-
-int Count(const VirtualMouse& mouse, uint8_t sub, int a1 = -1, int a2 = -1) {
-  const auto trace = mouse.Trace();
-  return static_cast<int>(std::count_if(trace.begin(), trace.end(),
-                                        [&](const VirtualTransfer& t) { return IsControl(t, sub, a1, a2); }));
-}
-
-VirtualMouse::Config MouseConfig(uint16_t version) {
-  VirtualMouse::Config config;
-  config.identity.version = version;
-  return config;
-}
-
-class MainFrameTest : public ::testing::Test {
- protected:
-  MainFrameTest() : clock(std::chrono::milliseconds(2000)) {
-    deps.registry = &registry;
-    deps.clock = &clock;
-    deps.files = &files;
-    deps.poster = &poster;
-    deps.dataFolder = "data";
-    CRegistryStore store(registry);
-    store.WriteNumber(kOsdHandle, kOsdWindow);
-  }
-  ~MainFrameTest() override {
-    frame.reset();
-    for (size_t i = 0; i < hid.mouseCount(); ++i) hid.mouse(i)->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
-  }
-
-  MainFrame& Make() {
-    frame = std::make_unique<MainFrame>(view, *backend, deps);
-    return *frame;
-  }
-  MainFrame& Connected(uint16_t version = 0x2601) {
-    hid.AddMouse(MouseConfig(version));
-    Make().OnInitDialog();
-    RunTimers();
-    return *frame;
-  }
-
-  // Fires the 10 ms step timers until none is left; returns the ticks per id.
-  std::map<int, int> RunTimers(int limit = 100000) {
-    std::map<int, int> ticks;
-    while (limit-- > 0) {
-      auto it = std::find_if(view.timers.begin(), view.timers.end(),
-                             [](const auto& t) { return t.second == kStepPeriodMs; });
-      if (it == view.timers.end()) break;
-      const int id = it->first;
-      ++ticks[id];
-      frame->OnTimer(id);
-    }
-    return ticks;
-  }
-
-  VirtualMouse& Mouse(size_t i = 0) { return *hid.mouse(i); }
-  int32_t StoreNumber(std::u16string_view name) {
-    CRegistryStore store(registry);
-    return store.ReadNumber(name);
-  }
-
-  VirtualHidBackend hid;
-  FakeClock clock;
-  MemoryRegistryBackend registry;
-  MemoryFiles files;
-  RecordingPoster poster;
-  FakeView view;
-  MainFrameDeps deps;
-  HidBackend* backend = &hid;
-  std::unique_ptr<MainFrame> frame;
-};
 
 // ---------------------------------------------------------------- connect
 
@@ -229,28 +26,28 @@ TEST_P(MainFrameConnect, ShowsTheProfileThatCell0x19Names) {
   f.OnInitDialog();
   EXPECT_EQ(StoreNumber(kProcessHandle), kMainWindow);
   const bool fallback = c.version == kKindFallback;
-  EXPECT_EQ(f.fallbackConnection, fallback);
-  EXPECT_TRUE(f.connected);
+  EXPECT_EQ(f.fallbackConnection(), fallback);
+  EXPECT_TRUE(f.connected());
   if (fallback) {
     // The stepwise load: loading page, busy animation, reads on timer 2304.
     EXPECT_EQ(view.pages.back(), kViewLoading);
-    EXPECT_TRUE(f.busy);
+    EXPECT_TRUE(f.busy());
     EXPECT_TRUE(view.busyShown);
     EXPECT_FALSE(view.controlsEnabled);
-    EXPECT_FALSE(f.ready);
+    EXPECT_FALSE(f.ready());
     const auto ticks = RunTimers();
     EXPECT_EQ(ticks.at(kTimerLoadStep), 31);
     // Slots 7 and 8 hold macros by default: their names are read on 2321.
     EXPECT_EQ(ticks.at(kTimerMacroNames), 22);
     EXPECT_FALSE(Mouse().Running().bracketOpen);
   }
-  EXPECT_TRUE(f.ready);
-  EXPECT_FALSE(f.busy);
+  EXPECT_TRUE(f.ready());
+  EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_EQ(f.currentView(), kViewConfig);
   EXPECT_EQ(view.pages.back(), kViewConfig);
-  EXPECT_EQ(f.currentProfile, c.profile);
+  EXPECT_EQ(f.currentProfile(), c.profile);
   EXPECT_EQ(view.shownProfile, c.profile);
   EXPECT_EQ(view.shownName, DefaultProfileName(c.profile));
   EXPECT_TRUE(view.messages.empty());
@@ -263,7 +60,7 @@ TEST_P(MainFrameConnect, ShowsTheProfileThatCell0x19Names) {
   }
   EXPECT_EQ(poster.Osd(kOsdDeviceKind), std::vector<intptr_t>{c.version});
   EXPECT_EQ(poster.Osd(kOsdProfile), std::vector<intptr_t>{c.profile});
-  EXPECT_EQ(f.batteryValue, 62);
+  EXPECT_EQ(f.batteryValue(), 62);
   EXPECT_TRUE(files.Exists(fs::path("data") / (u"Profile#" + std::u16string(1, u'1' + c.profile) + u".PF")));
 }
 
@@ -277,35 +74,35 @@ TEST_F(MainFrameTest, NoMouseShowsThePlugInPageAndArrivalConnectsFiveSecondsLate
   hid.Unplug(0);
   MainFrame& f = Make();
   f.OnInitDialog();
-  EXPECT_FALSE(f.connected);
+  EXPECT_FALSE(f.connected());
   EXPECT_EQ(view.pages, std::vector<int>{kViewPlugIn});
   EXPECT_TRUE(view.messages.empty());
 
   hid.Replug(0);
   f.OnDeviceArrival();
-  EXPECT_TRUE(f.restartPending);
+  EXPECT_TRUE(f.restartPending());
   EXPECT_EQ(view.timers.at(kTimerRetry), kRetryPeriodMs);
   f.OnTimer(kTimerRetry);
   EXPECT_FALSE(view.timers.count(kTimerRetry));
-  EXPECT_TRUE(f.connected);
-  EXPECT_FALSE(f.restartPending);
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_TRUE(f.connected());
+  EXPECT_FALSE(f.restartPending());
+  EXPECT_EQ(f.currentView(), kViewConfig);
 }
 
 TEST_F(MainFrameTest, StartingHiddenTouchesNoDeviceUntilShow) {
   hid.AddMouse();
   MainFrame& f = Make();
-  f.startHidden = true;
+  f.SetStartHidden(true);
   f.OnInitDialog();
   EXPECT_EQ(Mouse().TraceSize(), 0u);
   EXPECT_EQ(Mouse().openCount(), 0);
-  EXPECT_FALSE(f.connected);
+  EXPECT_FALSE(f.connected());
   view.visible = false;
   f.OnShow();
   EXPECT_TRUE(view.visible);
-  EXPECT_FALSE(f.startHidden);
-  EXPECT_TRUE(f.connected);
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_FALSE(f.startHidden());
+  EXPECT_TRUE(f.connected());
+  EXPECT_EQ(f.currentView(), kViewConfig);
 }
 
 TEST_F(MainFrameTest, AnUnsupportedMouseIsNotConnected) {
@@ -314,8 +111,8 @@ TEST_F(MainFrameTest, AnUnsupportedMouseIsNotConnected) {
   hid.AddMouse(config);
   MainFrame& f = Make();
   f.Connect();
-  EXPECT_FALSE(f.connected);
-  EXPECT_EQ(f.currentView, kViewPlugIn);
+  EXPECT_FALSE(f.connected());
+  EXPECT_EQ(f.currentView(), kViewPlugIn);
   EXPECT_TRUE(view.messages.empty());
 }
 
@@ -348,9 +145,9 @@ TEST_F(MainFrameTest, TwoMiceAreChosenInTheSelectionDialogWhichPointsThemOut) {
                                                               u"2601: Wireless Korvo Gaming Mouse"}));
   EXPECT_EQ(Mouse(0).Running().prepareCount, 1);
   EXPECT_EQ(Mouse(1).Running().prepareCount, 1);
-  EXPECT_TRUE(f.connected);
-  EXPECT_EQ(f.selectedIndex, 1);
-  EXPECT_EQ(f.countAtConnect, 2);
+  EXPECT_TRUE(f.connected());
+  EXPECT_EQ(f.selectedIndex(), 1);
+  EXPECT_EQ(f.countAtConnect(), 2);
   EXPECT_EQ(f.Trevi().devicePath(), hid.CommandPath(1));
   EXPECT_FALSE(view.closed);
 }
@@ -365,9 +162,9 @@ TEST_F(MainFrameTest, CancellingTheSelectionEndsTheProgram) {
   };
   f.Connect();
   EXPECT_TRUE(view.closed);
-  EXPECT_FALSE(f.connected);
-  EXPECT_EQ(f.selectedIndex, 0);
-  EXPECT_EQ(f.countAtConnect, 0);
+  EXPECT_FALSE(f.connected());
+  EXPECT_EQ(f.selectedIndex(), 0);
+  EXPECT_EQ(f.countAtConnect(), 0);
   EXPECT_EQ(Mouse(0).Running().ledMode, 0x03);
 }
 
@@ -389,9 +186,9 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
       MainFrame f(v, backend, deps);
       f.Connect();
       while (!v.timers.empty()) f.OnTimer(v.timers.begin()->first);
-      ASSERT_TRUE(f.ready);
-      EXPECT_TRUE(f.charging);
-      EXPECT_EQ(f.batteryValue, 60);
+      ASSERT_TRUE(f.ready());
+      EXPECT_TRUE(f.charging());
+      EXPECT_EQ(f.batteryValue(), 60);
       f.UpdateBatteryIndicator(true);
       const Battery b = v.battery.back();
       EXPECT_EQ(b.level, 3);
@@ -413,16 +210,15 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
 
 TEST_F(MainFrameTest, AFailedStatusQueryKeepsTheLastValues) {
   MainFrame& f = Connected();
-  f.batteryValue = 7;
-  f.charging = true;
+  ASSERT_EQ(f.OnUiNotify(kUiWirelessStatus, (7 << 16) | 1), 1);
   Mouse().FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Command);
   EXPECT_FALSE(f.QueryStatus());
-  EXPECT_EQ(f.batteryValue, 7);
-  EXPECT_TRUE(f.charging);
+  EXPECT_EQ(f.batteryValue(), 7);
+  EXPECT_TRUE(f.charging());
   Mouse().ClearFaults();
   EXPECT_TRUE(f.QueryStatus());
-  EXPECT_EQ(f.batteryValue, 62);
-  EXPECT_FALSE(f.charging);
+  EXPECT_EQ(f.batteryValue(), 62);
+  EXPECT_FALSE(f.charging());
 }
 
 // ---------------------------------------------------------------- profiles
@@ -431,7 +227,7 @@ TEST_F(MainFrameTest, ProfileButtonActivatesLoadsAndShowsTheProfile) {
   MainFrame& f = Connected();
   Mouse().ClearTrace();
   f.OnProfileButton(3);
-  EXPECT_EQ(f.currentProfile, 3);
+  EXPECT_EQ(f.currentProfile(), 3);
   EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x53);
   EXPECT_EQ(Mouse().Running().profile, 3);
   EXPECT_EQ(Count(Mouse(), 0x07, 3, 0), 1);
@@ -445,19 +241,19 @@ TEST_F(MainFrameTest, ProfileButtonActivatesLoadsAndShowsTheProfile) {
   EXPECT_FALSE(f.ActivateProfile(-1));
   EXPECT_EQ(f.ShowProfile(6, true), 0);
   EXPECT_EQ(f.ShowProfile(3, false), 0);
-  EXPECT_EQ(f.currentProfile, 3);
+  EXPECT_EQ(f.currentProfile(), 3);
 }
 
 TEST_F(MainFrameTest, SwitchingWithPendingChangesAsksFirst) {
   MainFrame& f = Connected();
   view.nameEdit = u"Profile#1";
   f.Trevi().SetCell(ProfileBase(0) + kOffReportInterval, 0x02);
-  f.changesPending = true;
+  f.MarkChanged();
   view.answer = false;
   f.OnProfileButton(1);
   EXPECT_EQ(view.questions, std::vector<int>{kMsgSaveEachProfile});
-  EXPECT_EQ(f.currentProfile, 0);
-  EXPECT_TRUE(f.changesPending);
+  EXPECT_EQ(f.currentProfile(), 0);
+  EXPECT_TRUE(f.changesPending());
   EXPECT_NE(Mouse().Peek(uint16_t(ProfileBase(0))), 0x02);
 
   view.answer = true;
@@ -465,19 +261,19 @@ TEST_F(MainFrameTest, SwitchingWithPendingChangesAsksFirst) {
   f.OnProfileButton(1);
   EXPECT_EQ(Mouse().CommittedMemory()[size_t(ProfileBase(0))], 0x02);
   EXPECT_GT(Mouse().commitCount(), commits);
-  EXPECT_FALSE(f.changesPending);
-  EXPECT_EQ(f.currentProfile, 1);
+  EXPECT_FALSE(f.changesPending());
+  EXPECT_EQ(f.currentProfile(), 1);
 }
 
 TEST_F(MainFrameTest, ApplyOnThePrimaryConnectionRenamesWritesAndCommits) {
   MainFrame& f = Connected();
   ASSERT_TRUE(files.Exists("data/Profile#1.PF"));
   view.nameEdit = u"Sniper";
-  f.linkEnabled = true;
-  f.changesPending = true;
+  f.ToggleLink();
+  f.MarkChanged();
   const int commits = Mouse().commitCount();
   f.SaveProfile();
-  EXPECT_FALSE(f.changesPending);
+  EXPECT_FALSE(f.changesPending());
   EXPECT_EQ(Mouse().commitCount(), commits + 1);
   EXPECT_TRUE(files.Exists("data/Sniper.PF"));
   EXPECT_FALSE(files.Exists("data/Profile#1.PF"));
@@ -493,13 +289,13 @@ TEST_F(MainFrameTest, ApplyOnThePrimaryConnectionRenamesWritesAndCommits) {
 TEST_F(MainFrameTest, ApplyFailuresKeepTheChangesPending) {
   MainFrame& f = Connected();
   view.nameEdit = u"Profile#1";
-  f.changesPending = true;
+  f.MarkChanged();
   // The settings block cannot be written: message 8, nothing committed.
   Mouse().FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Block);
   const int commits = Mouse().commitCount();
   f.SaveProfile();
   EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
-  EXPECT_TRUE(f.changesPending);
+  EXPECT_TRUE(f.changesPending());
   EXPECT_EQ(Mouse().commitCount(), commits);
   Mouse().ClearFaults();
 
@@ -510,12 +306,12 @@ TEST_F(MainFrameTest, ApplyFailuresKeepTheChangesPending) {
   f.SaveProfile();
   EXPECT_EQ(view.messages.back(), kMsgSaveEachProfile);
   EXPECT_EQ(Mouse().TraceSize(), 0u);
-  EXPECT_TRUE(f.changesPending);
+  EXPECT_TRUE(f.changesPending());
 
   // While busy, Apply does nothing at all.
   files.cannotCreate = false;
   view.messages.clear();
-  f.busy = true;
+  f.BeginDialog();
   f.SaveProfile();
   EXPECT_TRUE(view.messages.empty());
   EXPECT_EQ(Mouse().TraceSize(), 0u);
@@ -530,15 +326,15 @@ TEST_F(MainFrameTest, FallbackSaveOfFewGroupsRunsInlineAndCommits) {
   f.Trevi().SetCell(base + 0x4F, 0x07);
   Mouse().ClearTrace();
   const int commits = Mouse().commitCount();
-  f.changesPending = true;
+  f.MarkChanged();
   f.SaveProfile();
   EXPECT_EQ(DwordWrites(Mouse()), (std::vector<int>{base + 0x0C, base + 0x4C}));
   EXPECT_FALSE(view.starts.count(kTimerSaveStep));
   EXPECT_GT(Mouse().commitCount(), commits);
   EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 0x0D)], 0x11);
   EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 0x4F)], 0x07);
-  EXPECT_FALSE(f.changesPending);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.changesPending());
+  EXPECT_FALSE(f.busy());
   EXPECT_TRUE(view.controlsEnabled);
   EXPECT_FALSE(Mouse().Running().bracketOpen);
   EXPECT_EQ(poster.Osd(kOsdProfile).size(), 2u);  // the load's and the save's
@@ -556,7 +352,7 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
   const int commits = Mouse().commitCount();
   const size_t osdBefore = poster.Osd(kOsdProfile).size();
   f.SaveProfile();
-  EXPECT_TRUE(f.busy);
+  EXPECT_TRUE(f.busy());
   EXPECT_TRUE(view.busyShown);
   EXPECT_FALSE(view.controlsEnabled);
   EXPECT_EQ(Mouse().commitCount(), commits);
@@ -566,7 +362,7 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
   const auto ticks = RunTimers();
   EXPECT_EQ(ticks.at(kTimerSaveStep), 24);
   EXPECT_EQ(DwordWrites(Mouse()).size(), 25u);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
   EXPECT_EQ(Mouse().commitCount(), commits + 1);
@@ -579,22 +375,54 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
   }
 }
 
-TEST_F(MainFrameTest, FallbackSaveStoppedByAFailedWriteStillCommits) {
-  MainFrame& f = Connected(kKindFallback);
-  view.nameEdit = u"Profile#1";
-  const int base = ProfileBase(0);
-  for (int group = 0; group < 25; ++group) f.Trevi().SetCell(base + 4 * group, 0x99);
-  f.SaveProfile();
-  Mouse().AddFault({VirtualOp::SetFeature, VirtualInterface::Command, -1,
-                    [](const uint8_t* b, size_t n) { return n > 1 && b[1] == 0xDC; }});
-  const int commits = Mouse().commitCount();
-  RunTimers();
-  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
-  EXPECT_FALSE(f.busy);
-  Mouse().ClearFaults();
-  // The writes that did land are committed all the same.
-  EXPECT_EQ(Mouse().commitCount(), commits + 1);
-  EXPECT_TRUE(view.controlsEnabled);
+// A save stopped by a failed write commits nothing, whether it ran inline or
+// on its timer: the mouse keeps the old profile, every cell stays dirty and
+// the changes pending, the user sees message 8, and the next Apply sends it all.
+TEST_F(MainFrameTest, FallbackSaveStoppedByAFailedWriteCommitsNothing) {
+  for (int groups : {2, 25}) {
+    SCOPED_TRACE(groups);
+    VirtualHidBackend local;
+    MainFrame& f = ConnectedTo(local, kKindFallback);
+    auto mouse = local.mouse(0);
+    ASSERT_TRUE(f.ready());
+    auto Mouse = [&] () -> VirtualMouse& { return *mouse; };
+    view.nameEdit = u"Profile#1";
+    const int base = ProfileBase(0);
+    for (int group = 0; group < groups; ++group) f.Trevi().SetCell(base + 4 * group, 0x99);
+    f.MarkChanged();
+    const VirtualMemory before = Mouse().CommittedMemory();
+    const int commits = Mouse().commitCount();
+    // The second four-byte write and every one after it fails.
+    auto writes = std::make_shared<int>(0);
+    Mouse().AddFault({VirtualOp::SetFeature, VirtualInterface::Command, -1,
+                      [writes](const uint8_t* b, size_t n) { return n > 1 && b[1] == 0xDC && ++*writes >= 2; }});
+    f.SaveProfile();
+    RunTimers();
+    EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
+    EXPECT_EQ(f.lastApply(), ApplyOutcome::kFailed);
+    EXPECT_FALSE(f.busy());
+    EXPECT_TRUE(view.controlsEnabled);
+    EXPECT_FALSE(Mouse().Running().bracketOpen);
+    EXPECT_EQ(Mouse().commitCount(), commits);
+    EXPECT_EQ(Mouse().CommittedMemory(), before);
+    EXPECT_TRUE(f.changesPending());
+    for (int group = 0; group < groups; ++group) EXPECT_TRUE(f.Trevi().Cell(base + 4 * group).dirty) << group;
+
+    Mouse().ClearFaults();
+    Mouse().ClearTrace();
+    view.messages.clear();
+    f.SaveProfile();
+    RunTimers();
+    EXPECT_EQ(DwordWrites(Mouse()).size(), size_t(groups));
+    EXPECT_EQ(f.lastApply(), ApplyOutcome::kSaved);
+    EXPECT_FALSE(f.changesPending());
+    EXPECT_TRUE(view.messages.empty());
+    for (int i = 0; i < kProfileBlockSize; ++i) {
+      ASSERT_EQ(Mouse().CommittedMemory()[size_t(base + i)], f.Trevi().CellValue(base + i)) << i;
+    }
+    EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 4)], 0x99);
+    Release(local);
+  }
 }
 
 TEST_F(MainFrameTest, SwitchingDuringATimedSaveWaitsForItsEnd) {
@@ -602,16 +430,16 @@ TEST_F(MainFrameTest, SwitchingDuringATimedSaveWaitsForItsEnd) {
   view.nameEdit = u"Profile#1";
   const int base = ProfileBase(0);
   for (int group = 0; group < 25; ++group) f.Trevi().SetCell(base + 4 * group, 0x44);
-  f.changesPending = true;
+  f.MarkChanged();
   f.OnProfileButton(2);
-  EXPECT_TRUE(f.busy);
-  EXPECT_EQ(f.currentProfile, 0);
+  EXPECT_TRUE(f.busy());
+  EXPECT_EQ(f.currentProfile(), 0);
   RunTimers();
   EXPECT_EQ(Mouse().CommittedMemory()[size_t(base + 4 * 20)], 0x44);
-  EXPECT_EQ(f.currentProfile, 2);
+  EXPECT_EQ(f.currentProfile(), 2);
   EXPECT_EQ(view.shownProfile, 2);
   EXPECT_EQ(Mouse().Running().profile, 2);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.busy());
   for (int i = 0; i < kProfileBlockSize; ++i) {
     ASSERT_EQ(f.Trevi().CellValue(ProfileBase(2) + i), Mouse().Peek(uint16_t(ProfileBase(2) + i))) << i;
   }
@@ -636,7 +464,7 @@ TEST_F(MainFrameTest, LightingModeSendsTheLiveBytes) {
   EXPECT_EQ(sent[1], (std::vector<uint8_t>{0x00, 0xC4, 0x0F, 0x00, 0x0F, 0x53, 0x00, 0x00, 0x00}));
   EXPECT_TRUE(IsControl(Mouse().Trace()[2], 0x03, 0x03, 0x03));
   EXPECT_TRUE(f.IsBattleMode());
-  EXPECT_TRUE(f.changesPending);
+  EXPECT_TRUE(f.changesPending());
   EXPECT_TRUE(f.Trevi().Cell(base + kOffLightModeA).dirty);
   EXPECT_EQ(poster.Osd(kOsdLightingMode), std::vector<intptr_t>{1});
   EXPECT_TRUE(f.SetLightingMode(false));
@@ -675,28 +503,26 @@ TEST_F(MainFrameTest, ResetWritesTheDefaultsAndForgetsTheLinks) {
     MainFrame& f = Make();
     f.Connect();
     RunTimers();
-    ASSERT_TRUE(f.ready);
-    EXPECT_TRUE(f.linkEnabled);
+    ASSERT_TRUE(f.ready());
+    EXPECT_TRUE(f.linkEnabled());
     EXPECT_TRUE(f.ResetProfile(0, true, std::nullopt));
     RunTimers();
-    EXPECT_FALSE(f.linkEnabled);
+    EXPECT_FALSE(f.linkEnabled());
     EXPECT_EQ(StoreNumber(LinkSwitchName(0)), -1);
     const VirtualMemory committed = mouse->CommittedMemory();
     for (int i = 0; i < kProfileBlockSize; ++i) {
       ASSERT_EQ(committed[size_t(base + i)], DefaultProfileByte(0, i)) << i;
     }
     EXPECT_EQ(view.shownName, u"Profile#1");
-    EXPECT_FALSE(f.busy);
+    EXPECT_FALSE(f.busy());
 
     // A new profile: a name, nothing written, changes pending.
     mouse->ClearTrace();
     EXPECT_TRUE(f.ResetProfile(0, false, u"NewPF"));
-    EXPECT_TRUE(f.changesPending);
+    EXPECT_TRUE(f.changesPending());
     EXPECT_EQ(ProfileNameFromCells(f.Trevi(), 0), u"NewPF");
     EXPECT_EQ(DwordWrites(*mouse).size(), 0u);
-    frame.reset();
-    mouse->ReleaseHung();
-    CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
+    Release(backend);
   }
 }
 
@@ -704,26 +530,14 @@ TEST_F(MainFrameTest, OperationsNeedingTheMouseSayPlugIn) {
   MainFrame& f = Make();
   EXPECT_FALSE(f.ResetProfile(0, true, std::nullopt));
   EXPECT_FALSE(f.LoadProfileBlocks(0));
-  EXPECT_FALSE(f.SaveProfileStepwise());
+  EXPECT_EQ(f.SaveProfileStepwise(), StepwiseSave::kFailed);
   EXPECT_FALSE(f.ActivateProfile(0));
-  EXPECT_EQ(view.messages, std::vector<int>(4, kMsgPlugIn));
+  EXPECT_EQ(view.messages, std::vector<int>(4, kMsgNoDevice));
 }
 
 // ---------------------------------------------------------------- stepwise load failures
 
-TEST_F(MainFrameTest, FirstStepwiseReadFailingLeavesTheWindowUsable) {
-  hid.AddMouse(MouseConfig(kKindFallback));
-  MainFrame& f = Make();
-  Mouse().AddFault({VirtualOp::SetFeature, VirtualInterface::Command, -1,
-                    [](const uint8_t* b, size_t n) { return n > 1 && b[1] == 0xDD; }});
-  f.Connect();
-  EXPECT_EQ(view.messages, std::vector<int>{kMsgLoadFailed});
-  EXPECT_FALSE(f.busy);
-  EXPECT_FALSE(view.busyShown);
-  EXPECT_TRUE(view.controlsEnabled);
-  EXPECT_FALSE(view.timers.count(kTimerLoadStep));
-  EXPECT_FALSE(view.closed);
-}
+// The first read failing: main_frame_faults_test.cpp.
 
 TEST_F(MainFrameTest, LaterStepwiseReadFailingEndsTheProgram) {
   hid.AddMouse(MouseConfig(kKindFallback));
@@ -737,22 +551,24 @@ TEST_F(MainFrameTest, LaterStepwiseReadFailingEndsTheProgram) {
   EXPECT_TRUE(view.closed);
   EXPECT_FALSE(view.visible);
   EXPECT_TRUE(view.timers.empty());
-  EXPECT_FALSE(f.ready);
+  EXPECT_FALSE(f.ready());
 }
 
 // ---------------------------------------------------------------- unplugging
 
 TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
   MainFrame& f = Connected();
-  f.changesPending = true;
-  f.busy = true;
+  f.MarkChanged();
+  f.BeginDialog();
   view.timers[kTimerSaveStep] = kStepPeriodMs;
   hid.Unplug(0);
   f.OnDeviceRemoval();
-  EXPECT_FALSE(f.connected);
-  EXPECT_FALSE(f.changesPending);
-  EXPECT_FALSE(f.busy);
-  EXPECT_EQ(f.currentView, kViewPlugIn);
+  EXPECT_FALSE(f.connected());
+  EXPECT_FALSE(f.changesPending());
+  EXPECT_EQ(view.cancels, std::vector<bool>{false});
+  f.EndDialog();  // the cancelled dialog returns
+  EXPECT_FALSE(f.busy());
+  EXPECT_EQ(f.currentView(), kViewPlugIn);
   EXPECT_EQ(view.pages.back(), kViewPlugIn);
   EXPECT_EQ(view.cancels, std::vector<bool>{false});
   EXPECT_EQ(StoreNumber(kConfigureHandle), -1);
@@ -762,11 +578,11 @@ TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
 
   hid.Replug(0);
   f.OnDeviceArrival();
-  EXPECT_FALSE(f.connected);
+  EXPECT_FALSE(f.connected());
   f.OnTimer(kTimerRetry);
-  EXPECT_TRUE(f.connected);
-  EXPECT_EQ(f.currentView, kViewConfig);
-  EXPECT_TRUE(f.ready);
+  EXPECT_TRUE(f.connected());
+  EXPECT_EQ(f.currentView(), kViewConfig);
+  EXPECT_TRUE(f.ready());
 }
 
 TEST_F(MainFrameTest, LosingOnlyThePrimaryLinkSwitchesToTheFallbackWithoutReloading) {
@@ -774,23 +590,23 @@ TEST_F(MainFrameTest, LosingOnlyThePrimaryLinkSwitchesToTheFallbackWithoutReload
   hid.AddMouse(MouseConfig(kKindFallback));
   MainFrame& f = Make();
   f.Connect();
-  ASSERT_TRUE(f.ready);
-  ASSERT_FALSE(f.fallbackConnection);
+  ASSERT_TRUE(f.ready());
+  ASSERT_FALSE(f.fallbackConnection());
   hid.Unplug(0);
   Mouse(1).ClearTrace();
   f.OnDeviceRemoval();
-  EXPECT_TRUE(f.connected);
-  EXPECT_TRUE(f.fallbackConnection);
+  EXPECT_TRUE(f.connected());
+  EXPECT_TRUE(f.fallbackConnection());
   EXPECT_EQ(f.Trevi().devicePath(), hid.CommandPath(1));
   EXPECT_EQ(f.Trevi().deviceKind(), kKindFallback);
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_EQ(f.currentView(), kViewConfig);
   EXPECT_TRUE(view.timers.empty());
   EXPECT_EQ(view.battery.back().picture, kBatteryPicture);
 
   // The primary link coming back clears the fallback again.
   hid.Replug(0);
   f.OnDeviceArrival();
-  EXPECT_FALSE(f.fallbackConnection);
+  EXPECT_FALSE(f.fallbackConnection());
   EXPECT_EQ(f.Trevi().deviceKind(), kKindPrimary);
 }
 
@@ -800,39 +616,41 @@ TEST_F(MainFrameTest, PrimaryArrivalDuringAStepwiseLoadAbandonsItAndReconnectsLa
   hid.Unplug(0);
   MainFrame& f = Make();
   f.Connect();
-  ASSERT_TRUE(f.fallbackConnection);
+  ASSERT_TRUE(f.fallbackConnection());
   RunTimers(40);  // through the profile reads into the macro-name read
-  ASSERT_TRUE(f.busy);
+  ASSERT_TRUE(f.busy());
   hid.Replug(0);
   f.OnDeviceArrival();
-  EXPECT_FALSE(f.fallbackConnection);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.fallbackConnection());
+  EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
   EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
   f.OnTimer(kTimerRetry);
-  EXPECT_TRUE(f.ready);
-  EXPECT_FALSE(f.fallbackConnection);
+  EXPECT_TRUE(f.ready());
+  EXPECT_FALSE(f.fallbackConnection());
   EXPECT_EQ(f.Trevi().devicePath(), hid.CommandPath(0));
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_EQ(f.currentView(), kViewConfig);
 }
 
 TEST_F(MainFrameTest, ShowDuringARestartShowsTheWaitPage) {
   MainFrame& f = Connected();
   hid.Unplug(0);
   f.OnDeviceArrival();  // not a primary arrival while connected: ignored
-  EXPECT_TRUE(f.connected);
-  f.connected = false;
-  f.OnDeviceArrival();  // the table is empty now: drop, hide, retry
-  EXPECT_TRUE(f.restartPending);
+  EXPECT_TRUE(f.connected());
+  f.OnDeviceRemoval();
+  EXPECT_FALSE(f.connected());
+  EXPECT_FALSE(f.restartPending());
+  hid.Replug(0);
+  f.OnDeviceArrival();  // the mouse is back: drop, hide, retry
+  EXPECT_TRUE(f.restartPending());
   EXPECT_FALSE(view.visible);
   f.OnShow();
-  EXPECT_EQ(f.currentView, kViewWait);
+  EXPECT_EQ(f.currentView(), kViewWait);
   EXPECT_TRUE(view.visible);
-  hid.Replug(0);
   f.OnTimer(kTimerRetry);
-  EXPECT_TRUE(f.connected);
-  EXPECT_EQ(f.currentView, kViewConfig);
+  EXPECT_TRUE(f.connected());
+  EXPECT_EQ(f.currentView(), kViewConfig);
 }
 
 // ---------------------------------------------------------------- notifications
@@ -847,15 +665,10 @@ TEST_F(MainFrameTest, NotificationsAreIgnoredUntilTheFirstLoad) {
 TEST_F(MainFrameTest, EveryNotificationCode) {
   MainFrame& f = Connected();
   // 0: switch the shown profile and the mouse; the current one and unknown
-  // ones do nothing, and nothing switches during a transfer.
-  f.busy = true;
-  EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
-  EXPECT_EQ(f.currentProfile, 0);
-  EXPECT_EQ(Mouse().Running().profile, 0);
-  f.busy = false;
+  // ones do nothing.
   const size_t osdBefore = poster.Osd(kOsdProfile).size();
   EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 1);
-  EXPECT_EQ(f.currentProfile, 3);
+  EXPECT_EQ(f.currentProfile(), 3);
   // The display program hears of the profile shown anew.
   ASSERT_EQ(poster.Osd(kOsdProfile).size(), osdBefore + 1);
   EXPECT_EQ(poster.Osd(kOsdProfile).back(), 3);
@@ -876,10 +689,10 @@ TEST_F(MainFrameTest, EveryNotificationCode) {
   // 9: the level cell's low nibble becomes 1 unless busy.
   const int levels = ProfileBase(3) + kOffLevels;
   f.Trevi().StoreRead(levels, 0x23);
-  f.busy = true;
+  f.BeginDialog();
   EXPECT_EQ(f.OnUiNotify(kUiReportInterval, 0), 1);
   EXPECT_EQ(f.Trevi().CellValue(levels), 0x23);
-  f.busy = false;
+  f.EndDialog();
   EXPECT_EQ(f.OnUiNotify(kUiReportInterval, 0), 1);
   EXPECT_EQ(f.Trevi().CellValue(levels), 0x21);
   EXPECT_TRUE(f.Trevi().Cell(levels).dirty);
@@ -888,19 +701,19 @@ TEST_F(MainFrameTest, EveryNotificationCode) {
   EXPECT_EQ(f.OnUiNotify(kUiRescanProfiles, 0), 1);
   EXPECT_GE(f.ProfileFiles().List().Find(u"Extra"), 0);
   // 18: battery and charging, not while busy.
-  f.busy = true;
+  f.BeginDialog();
   EXPECT_EQ(f.OnUiNotify(kUiWirelessStatus, (58 << 16) | 1), 1);
-  EXPECT_EQ(f.batteryValue, 62);
-  f.busy = false;
+  EXPECT_EQ(f.batteryValue(), 62);
+  f.EndDialog();
   const size_t drawn = view.battery.size();
   EXPECT_EQ(f.OnUiNotify(kUiWirelessStatus, (58 << 16) | 1), 1);
-  EXPECT_TRUE(f.charging);
-  EXPECT_EQ(f.batteryValue, 58);
+  EXPECT_TRUE(f.charging());
+  EXPECT_EQ(f.batteryValue(), 58);
   EXPECT_EQ(view.battery.size(), drawn + 1);
   EXPECT_EQ(view.battery.back().level, 2);
   view.visible = false;
   EXPECT_EQ(f.OnUiNotify(kUiWirelessStatus, 60 << 16), 1);
-  EXPECT_FALSE(f.charging);
+  EXPECT_FALSE(f.charging());
   EXPECT_EQ(view.battery.size(), drawn + 1);
   // Unknown codes are not handled.
   for (uint32_t code : {1u, 2u, 4u, 17u, 19u, 0x9101u}) EXPECT_EQ(f.OnUiNotify(code, 0), 0) << code;
@@ -914,12 +727,12 @@ TEST_F(MainFrameTest, MacroAreaReadAnswersTheRequester) {
   for (size_t i = 0; i < header.size(); ++i) Mouse().Poke(uint16_t(first + int(i)), header[i]);
   for (int i = 0; i < 5; ++i) Mouse().Poke(uint16_t(first + 46 + i), uint8_t(0x70 + i));
   EXPECT_EQ(f.OnUiNotify(kUiReadMacroArea, kAnswerWindow), 1);
-  EXPECT_TRUE(f.busy);
+  EXPECT_TRUE(f.busy());
   EXPECT_TRUE(view.busyShown);
   const auto ticks = RunTimers();
   EXPECT_EQ(ticks.at(kTimerMacroAreaFirst), 72);
   EXPECT_GE(ticks.at(kTimerMacroAreaSecond), 9);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   ASSERT_FALSE(poster.posts.empty());
   const Posted answer = poster.posts.back();
@@ -936,7 +749,7 @@ TEST_F(MainFrameTest, MacroAreaReadAnswersTheRequester) {
   RunTimers();
   Mouse().ClearFaults();
   EXPECT_EQ(poster.posts.back().lParam, 0);
-  EXPECT_FALSE(f.busy);
+  EXPECT_FALSE(f.busy());
 }
 
 // ---------------------------------------------------------------- exit
@@ -946,7 +759,7 @@ TEST_F(MainFrameTest, ExitAndCancel) {
   EXPECT_EQ(StoreNumber(kProcessHandle), kMainWindow);
   view.timers[kTimerSaveStep] = kStepPeriodMs;
   view.timers[kTimerMacroNames] = kStepPeriodMs;
-  f.busy = true;
+  f.BeginDialog();
   Mouse().ClearTrace();
   f.Cancel();
   EXPECT_TRUE(view.timers.empty());
@@ -957,7 +770,7 @@ TEST_F(MainFrameTest, ExitAndCancel) {
 
   // Not busy: no LED command.
   view.closed = false;
-  f.busy = false;
+  f.EndDialog();
   Mouse().ClearTrace();
   f.Cancel();
   EXPECT_TRUE(view.closed);
@@ -965,4 +778,5 @@ TEST_F(MainFrameTest, ExitAndCancel) {
 }
 
 }  // namespace
+}  // namespace mainframe_test
 }  // namespace pelmo

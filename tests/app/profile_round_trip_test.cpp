@@ -13,7 +13,7 @@
 #include "device/memory_map.h"
 #include "macros/macro_file.h"
 #include "macros/macro_script.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/profile_file_test_support.h"
 #include "settings/registry_names.h"
 

@@ -16,7 +16,7 @@
 #include "device/clock.h"
 #include "device/ic_trevi.h"
 #include "macros/file_access.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/registry_backend.h"
 #include "settings/registry_store.h"
 #include "sim/virtual_mouse.h"

@@ -71,6 +71,15 @@ TEST(ComboTexts, HoldsFiftyCaseSensitiveCopies) {
   EXPECT_EQ(t.Find(u"again"), -1);
 }
 
+TEST(ComboTexts, AnUnlimitedListKeepsEveryText) {
+  ComboTexts t(ComboTexts::kUnlimited);
+  ASSERT_EQ(t.Add(u"first"), 0);
+  for (int i = 1; i < 300; ++i) ASSERT_EQ(t.Add(u"file" + std::u16string(1, char16_t(u'A' + i % 26))), i);
+  EXPECT_EQ(t.Count(), 300);
+  EXPECT_EQ(*t.At(0), u"first");
+  EXPECT_EQ(t.Find(u"fileZ"), 25);
+}
+
 TEST(ButtonLogic, KindFromResourceStyle) {
   EXPECT_EQ(SkinButtonKindFromStyle(0x0B), SkinButtonKind::kCheckBox);  // BS_OWNERDRAW
   EXPECT_EQ(SkinButtonKindFromStyle(0x03), SkinButtonKind::kCheckBox);  // BS_AUTOCHECKBOX

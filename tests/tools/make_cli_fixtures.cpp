@@ -10,7 +10,7 @@
 #include "macros/macro_file.h"
 #include "macros/macro_list.h"
 #include "macros/macro_text.h"
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 #include "settings/profile_file_test_support.h"
 #include "settings/registry_names.h"
 

@@ -27,6 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "device/ic_trevi.h"
+#include "device/memory_map.h"
+#include "device/trevi_reports.h"
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
 #include "settings/profile_file_layout.h"
@@ -70,11 +73,18 @@ class MacroSlotBank {
   bool IsLoaded(int k) const;
   // Every state back to kSlotNotLoaded (the buffers stay allocated).
   void ResetStates();
+  // The buffers hold the blocks of one profile: binding another one (or
+  // none) starts from kSlotNotLoaded, so one profile's macros never stand
+  // for another's.
+  void BindProfile(int profile);
+  int Profile() const { return profile_; }
 
  private:
   static bool InRange(int k) { return k >= 0 && k < kSlots; }
   std::array<int, kSlots> states_{};
   std::array<std::unique_ptr<MacroBlock>, kSlots> blocks_;
+  static constexpr int kUnbound = -1;
+  int profile_ = kUnbound;
 };
 
 // The main window's profile list (combo box 1814): the names of the profile
@@ -110,6 +120,11 @@ class ProfileList {
 // outside 0..4.
 bool StoreProfileNameCells(CIcTrevi& trevi, int profile, std::u16string_view name);
 
+// The device layer keeps its own copies of the name limits.
+static_assert(kMaxProfileNameUnits == kMaxNameBytesWritten / 2);
+static_assert(kNameReportUnits == static_cast<size_t>(kNameUnits));
+static_assert(2 * kNameUnits == kMaxNameBytesRead);
+
 class CProfileFiles {
  public:
   static constexpr std::u16string_view kExtension = u".PF";
@@ -117,8 +132,10 @@ class CProfileFiles {
   static constexpr int kLastFreeNameNumber = 1023;
   // A name typed into the name edit: its first 19 characters count.
   static constexpr size_t kNameEditChars = 19;
-  // A name goes into the 46-byte name field of a profile block cut to 23.
-  static constexpr size_t kBlockNameChars = 23;
+  // The name cells of a profile take 22 characters (44 bytes) ...
+  static constexpr size_t kStoredNameChars = kMaxNameBytesWritten / 2;
+  // ... and a file's copy of the 46-byte name field 23.
+  static constexpr size_t kBlockNameChars = kNameUnits;
   // Rows of the name table hold 40 UTF-16 units, terminator included.
   static constexpr size_t kNameTableUnits = 39;
 
@@ -128,8 +145,12 @@ class CProfileFiles {
   // The data folder; every operation fails while it is empty.
   void SetDataFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
   const std::filesystem::path& DataFolder() const { return folder_; }
-  // The profile being edited, 0..4 (anything else makes the operations fail).
-  void SetProfile(int profile) { profile_ = profile; }
+  // The profile being edited, 0..4 (anything else makes the operations fail);
+  // the macro block buffers follow it.
+  void SetProfile(int profile) {
+    profile_ = profile;
+    blocks_.BindProfile(profile);
+  }
   int Profile() const { return profile_; }
 
   ProfileList& List() { return list_; }

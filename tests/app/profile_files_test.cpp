@@ -2,7 +2,7 @@
 // the settings store, saving (only changed macro blocks, all or nothing),
 // creating, renaming, free names, delete, import and export, and names that
 // must not become paths.
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "settings/profile_file.h"
+#include "app/profile_files.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "device/ic_trevi.h"
+#include "macros/macro_file.h"
 #include "macros/safe_name.h"
 #include "settings/messages.h"
 #include "settings/registry_names.h"
@@ -134,6 +135,13 @@ bool MacroSlotBank::IsLoaded(int k) const {
 
 void MacroSlotBank::ResetStates() { states_.fill(kSlotNotLoaded); }
 
+void MacroSlotBank::BindProfile(int profile) {
+  if (profile == profile_) return;
+  // A bank not bound yet adopts what its buffers hold.
+  if (profile_ != kUnbound) ResetStates();
+  profile_ = profile;
+}
+
 // ---------------------------------------------------------------------------
 // ProfileList
 
@@ -196,7 +204,7 @@ void ProfileList::Assign(std::vector<std::u16string> names) {
 
 bool StoreProfileNameCells(CIcTrevi& trevi, int profile, std::u16string_view name) {
   if (profile < 0 || profile >= kProfileCount || name.empty()) return false;
-  const std::u16string_view kept = TakeChars(name, kMaxNameBytesWritten / 2);
+  const std::u16string_view kept = TakeChars(name, CProfileFiles::kStoredNameChars);
   const int base = ProfileBase(profile);
   trevi.SetCell(base + kOffNameLength, static_cast<int>(2 * kept.size()));
   for (size_t i = 0; i < kNameFieldBytes / 2; ++i) {
@@ -296,10 +304,18 @@ int CProfileFiles::LoadProfileFile(std::u16string_view name) {
 
   const int base = ProfileBase(profile_);
   for (int i = 0; i < kProfileBlockSize; ++i) trevi_.SetCell(base + i, image.profileArea[i]);
+  // A file's macro blocks pass the macro-file reader's checks before they
+  // can reach the mouse; a bad one is refused and its slot keeps its macro.
+  bool refused = false;
   for (int k = 0; k < MacroSlotBank::kSlots; ++k) {
+    if (!IsStorableMacroBlock(image.macroBlocks[k])) {
+      refused = true;
+      continue;
+    }
     *blocks_.Allocate(k) = image.macroBlocks[k];
     blocks_.SetState(k, kSlotChanged);
   }
+  if (refused) messages_.ShowMessage(kMsgBadFileFormat);
   return 1;
 }
 
@@ -386,15 +402,15 @@ int CProfileFiles::RenameProfile(std::u16string_view nameEdit) {
   const auto newPath = ProfileFilePath(newName);
   if (!newPath) return 0;
 
+  // Another profile's file is never taken over, also when this profile has
+  // no file of its own; a change of letter case only is the same file.
   const auto oldPath = ProfileFilePath(oldName);
+  if (files_.Exists(*newPath) && !(oldPath && files_.SameFile(*oldPath, *newPath))) return 0;
   std::vector<uint8_t> bytes;
   if (!oldPath || files_.Read(*oldPath, ProfileFileImage::kSize, bytes) < 0) {
     SetProfileName(profile_, newName);
     return 1;
   }
-  // Another profile's file is never replaced; a change of letter case only
-  // is the same file.
-  if (files_.Exists(*newPath) && !files_.SameFile(*oldPath, *newPath)) return 0;
 
   constexpr size_t kNamePartOffset = ProfileFileImage::kHeaderSize + kOffNameLength;
   bytes.resize(std::max(bytes.size(), kNamePartOffset + kProfileNameSize), 0);

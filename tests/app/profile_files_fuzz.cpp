@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "device/memory_map.h"
-#include "settings/profile_file.h"
+#include "macros/macro_file.h"
+#include "app/profile_files.h"
 #include "settings/profile_file_test_support.h"
 #include "settings/registry_names.h"
 
@@ -70,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     for (int i = 0; i < kProfileBlockSize; ++i) Check(rig.trevi.CellValue(base + i) == data[6 + i]);
     for (int k = 0; k < 9; ++k) {
+      // A block that fails the macro-file checks is refused; its slot stays.
+      MacroBlock fromFile;
+      std::memcpy(fromFile.Bytes().data(), data + 134 + 256 * k, 256);
+      if (!IsStorableMacroBlock(fromFile)) {
+        Check(bank.State(k) == kSlotNotLoaded);
+        continue;
+      }
       Check(bank.State(k) == kSlotChanged);
       Check(std::memcmp(bank.Block(k)->Bytes().data(), data + 134 + 256 * k, 256) == 0);
     }
