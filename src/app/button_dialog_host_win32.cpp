@@ -36,19 +36,18 @@ int CMainFrameDlg::SlotOfControl(int id) const {
 void CMainFrameDlg::OnButtonPlate(int slot) {
   // The spots over the mouse drawing stay enabled while a transfer runs;
   // the dialog waits for it as the plates do.
-  if (slot < 0 || slot >= kButtonCount || CSkinDlg::AnyOpen() || !controlsEnabled_ || frame_.busy) return;
-  const int profile = frame_.currentProfile;
+  if (slot < 0 || slot >= kButtonCount || CSkinDlg::AnyOpen() || !controlsEnabled_ || frame_.busy()) return;
+  const int profile = frame_.currentProfile();
   // Without a mouse the dialog still opens; it sends and writes nothing.
-  CIcTrevi* device = frame_.connected && profile < kProfileCount ? &frame_.Trevi() : nullptr;
+  CIcTrevi* device = frame_.connected() && profile < kProfileCount ? &frame_.Trevi() : nullptr;
   AssignmentRequest request = MakeAssignmentRequest(frame_.Trevi(), profile, slot);
   MacroSlotsAccess macros(frame_.MacroSlots(), DefaultFileAccess(), frame_.ProfileFiles().DataFolder());
 
   // Running it as every dialog of the window runs: code 4 published and the
   // configuration page's controls off.
   const bool onPage3 = page_ == kViewConfig;
-  const bool wasBusy = frame_.busy;
   const bool wereEnabled = controlsEnabled_;
-  frame_.busy = true;
+  const DialogScope scope(frame_);
   if (onPage3) {
     EnableControls(false);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogButtonAssign);
@@ -60,14 +59,13 @@ void CMainFrameDlg::OnButtonPlate(int slot) {
   dialog.context.macros = &macros;
   dialog.Prepare(device, fonts_.Font(0), fonts_.Font(1));
   const int result = dialog.DoModal(Handle());
-  frame_.busy = wasBusy;
   if (onPage3) {
     EnableControls(wereEnabled);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
   // A connection lost meanwhile closed the dialog with Cancel.
-  if (result != 1 || !device || !frame_.connected) return;
-  if (StoreAssignment(frame_.Trevi(), frame_.MacroSlots(), request, dialog.HasChanges())) frame_.changesPending = true;
+  if (result != 1 || !device || !frame_.connected()) return;
+  if (StoreAssignment(frame_.Trevi(), frame_.MacroSlots(), request, dialog.HasChanges())) frame_.MarkChanged();
   RedrawButtonNames(profile);
   UpdateEnables();
 }

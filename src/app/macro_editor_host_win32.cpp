@@ -16,20 +16,19 @@ void CMainFrameDlg::RunMacroEditor() {
   macroEditor_->SetDataFolder(frame_.ProfileFiles().DataFolder());
   const bool onPage3 = page_ == kViewConfig;
   const bool wereEnabled = controlsEnabled_;
-  frame_.busy = true;
+  const DialogScope scope(frame_);
   if (onPage3) {
     EnableControls(false);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMacroEditor);
   }
   macroEditor_->RunModal(Handle());
-  frame_.busy = false;
   if (page_ == kViewConfig) {
     EnableControls(onPage3 ? wereEnabled : true);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
   // A per-game switch that arrived while the editor was in front.
   const int profile = macroEditor_->RememberedProfile();
-  if (profile >= 0 && profile != frame_.currentProfile && frame_.connected) frame_.OnUiNotify(0, profile);
+  if (profile >= 0 && profile != frame_.currentProfile() && frame_.connected()) frame_.OnUiNotify(0, profile);
   UpdateEnables();
 }
 

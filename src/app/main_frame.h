@@ -372,4 +372,17 @@ class MainFrame {
   ApplyOutcome lastApply_ = ApplyOutcome::kNone;
 };
 
+// A modal box or dialog of the window, from its opening to the end of what
+// its result changes: device work that arrives meanwhile waits until then.
+class DialogScope {
+ public:
+  explicit DialogScope(MainFrame& frame) : frame_(frame) { frame_.BeginDialog(); }
+  ~DialogScope() { frame_.EndDialog(); }
+  DialogScope(const DialogScope&) = delete;
+  DialogScope& operator=(const DialogScope&) = delete;
+
+ private:
+  MainFrame& frame_;
+};
+
 }  // namespace pelmo

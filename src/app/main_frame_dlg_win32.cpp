@@ -731,10 +731,10 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
     }
     case kCmdConnectHidden:
       // The companion's hidden start: connect as "Show" would, stay hidden.
-      if (frame_.startHidden && !frame_.restartPending) {
-        frame_.startHidden = false;
+      if (frame_.startHidden() && !frame_.restartPending()) {
+        frame_.SetStartHidden(false);
         frame_.Connect();
-        if (frame_.connected) SetDeviceDescription();
+        if (frame_.connected()) SetDeviceDescription();
       }
       break;
     default: return false;

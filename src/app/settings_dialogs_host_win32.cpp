@@ -19,7 +19,7 @@ namespace {
 // A dialog given to the settings dialogs while the mouse is connected.
 SettingsDialogDeps DepsOf(MainFrame& frame) {
   SettingsDialogDeps deps;
-  deps.trevi = frame.connected ? &frame.Trevi() : nullptr;
+  deps.trevi = frame.connected() ? &frame.Trevi() : nullptr;
   deps.store = &frame.Store();
   deps.clock = &DefaultClock();
   deps.poster = &PlatformPoster();
@@ -35,7 +35,6 @@ bool AnyDirty(const CIcTrevi& trevi, int first, int last) {
 }  // namespace
 
 int CMainFrameDlg::RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode) {
-  frame_.busy = true;
   if (page_ == kViewConfig) {
     EnableControls(false);
     frame_.Store().WriteNumber(kCurrentDialog, dialogCode);
@@ -43,7 +42,6 @@ int CMainFrameDlg::RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCod
   openSettingsDialog_ = &dialog;
   const INT_PTR result = dialog.RunModal(Handle());
   openSettingsDialog_ = nullptr;
-  frame_.busy = false;
   if (page_ == kViewConfig) {
     EnableControls(true);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
@@ -69,7 +67,7 @@ namespace {
 // The profile a dialog followed while it ran (a WM_UI_NOTIFY profile switch)
 // becomes the main window's current profile.
 void TakeDialogProfile(MainFrame& frame, int profile) {
-  if (!frame.connected || profile < 0 || profile > 14 || profile == frame.currentProfile) return;
+  if (!frame.connected() || profile < 0 || profile > 14 || profile == frame.currentProfile()) return;
   CIcTrevi& trevi = frame.Trevi();
   trevi.SetCell(kCellActiveProfile, (trevi.CellValue(kCellActiveProfile) & 0xF0) | (profile & 0x0F));
   frame.ShowProfile(profile, false);
@@ -78,38 +76,44 @@ void TakeDialogProfile(MainFrame& frame, int profile) {
 }  // namespace
 
 void CMainFrameDlg::OpenSensitivityDialog() {
-  if (!frame_.connected || page_ != kViewConfig) return;
-  CSkinCfgDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store());
+  if (!frame_.connected() || page_ != kViewConfig) return;
+  // Device work that arrives while it runs waits until its result is stored.
+  const DialogScope scope(frame_);
+  CSkinCfgDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogSensitivity);
   TakeDialogProfile(frame_, dialog.Core().profile());
-  if (result != IDOK || !frame_.connected) return;
-  const int b = ProfileBase(frame_.currentProfile);
+  if (result != IDOK || !frame_.connected()) return;
+  const int b = ProfileBase(frame_.currentProfile());
   if (AnyDirty(frame_.Trevi(), b + kOffReportInterval, b + kOffSensitivity + 2 * kMaxSensitivityLevels - 1))
-    frame_.changesPending = true;
+    frame_.MarkChanged();
 }
 
 void CMainFrameDlg::OpenLightingDialog() {
-  if (!frame_.connected || page_ != kViewConfig) return;
-  CSkinLedDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store());
+  if (!frame_.connected() || page_ != kViewConfig) return;
+  // Device work that arrives while it runs waits until its result is stored.
+  const DialogScope scope(frame_);
+  CSkinLedDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogLighting);
   TakeDialogProfile(frame_, dialog.Core().profile());
-  if (result != IDOK || !frame_.connected) return;
+  if (result != IDOK || !frame_.connected()) return;
   RedrawLightingButtons();
-  const int b = ProfileBase(frame_.currentProfile);
+  const int b = ProfileBase(frame_.currentProfile());
   if (AnyDirty(frame_.Trevi(), b + kOffColour0, b + kOffColour0 + 2) ||
       AnyDirty(frame_.Trevi(), b + kOffColour1, b + kOffColour1 + 2))
-    frame_.changesPending = true;
+    frame_.MarkChanged();
 }
 
 void CMainFrameDlg::OpenPowerDialog() {
   // Not while the configuration controls are off (a transfer or another
   // dialog runs).
-  if (!frame_.connected || page_ != kViewConfig || !controlsEnabled_ || frame_.busy) return;
-  CSkinPwrDlg dialog(frame_.currentProfile, DepsOf(frame_), frame_.Store(), frame_.charging, frame_.batteryValue);
+  if (!frame_.connected() || page_ != kViewConfig || !controlsEnabled_ || frame_.busy()) return;
+  // Device work that arrives while it runs waits until its result is stored.
+  const DialogScope scope(frame_);
+  CSkinPwrDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store(), frame_.charging(), frame_.batteryValue());
   const int result = RunSettingsDialog(dialog, kDialogPower);
   TakeDialogProfile(frame_, dialog.Core().profile());
-  if (result != IDOK || !frame_.connected) return;
-  if (dialog.Core().changed()) frame_.changesPending = true;
+  if (result != IDOK || !frame_.connected()) return;
+  if (dialog.Core().changed()) frame_.MarkChanged();
   frame_.UpdateBatteryIndicator(IsWindowVisible());
 }
 
