@@ -104,6 +104,7 @@ void CHoverButtonEx::DrawItem(const DRAWITEMSTRUCT& item) {
                frameHeight_, SRCCOPY);
   }
   DrawOverFrame(buffer, r);
+  DrawKeyboardFocus(buffer, item);
 }
 
 void CHoverButtonEx2::SetCaption(const wchar_t* text, COLORREF colour, HFONT font, const RECT* rect) {

@@ -143,6 +143,9 @@ LRESULT CxSkinButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
         pressed_ = false;
       }
+      // A Space press that loses the focus before its release would leave
+      // the button drawn pressed for good.
+      if (SendMessageW(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
       break;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) {
@@ -235,6 +238,7 @@ void CxSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   } else {
     FillRect(buffer, &r, GetSysColorBrush(COLOR_BTNFACE));
   }
+  DrawKeyboardFocus(buffer, item);
   wchar_t text[256];
   int length = GetWindowTextW(hwnd, text, 256);
   if (length <= 0) return;
@@ -273,15 +277,16 @@ LRESULT CUiKeyIndex::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return Default(msg, wParam, lParam);
     case WM_MOUSEHOVER:
+      // The window becomes active, but the keyboard focus stays where the
+      // user put it: a hover that took it would make Space and Enter act on
+      // whatever the pointer happens to rest on.
       if (HWND parent = Parent()) SetActiveWindow(parent);
-      SetFocus(hwnd);
       Redraw();
       if (!hovered_) hovered_ = 1;
       return 0;
     case WM_MOUSELEAVE:
       over_ = false;
       Redraw();
-      SetFocus(nullptr);
       hovered_ = 0;
       return 0;
     case WM_LBUTTONDOWN:
