@@ -63,7 +63,7 @@ struct StripButton {
 };
 constexpr StripButton kStrips[] = {
     {IDC_PAGE_OK, IDB_BTN_OK, 33},        {IDC_PAGE_EXIT, IDB_BTN_CANCEL, 34},  {IDC_CLOSE, IDB_TOOL_CLOSE, 4},
-    {IDC_RESET, IDB_TOOL_RESET, 1},     {IDC_WEB_PAGE, IDB_TOOL_WEB, 2},     {IDC_HELP, IDB_TOOL_HELP, 3},
+    {IDC_RESET, IDB_TOOL_RESET, 1},     {IDC_WEB_PAGE, IDB_TOOL_WEB, 2},     {IDC_HELP_GUIDE, IDB_TOOL_HELP, 3},
     {IDC_APPLY, IDB_BTN_APPLY, 30},     {IDC_CANCEL, IDB_BTN_CANCEL, 31},  {IDC_OK, IDB_BTN_OK, 32},
     {IDC_LIGHT_NORMAL, IDB_MODE_NORMAL_SEL, 15}, {IDC_LIGHT_BATTLE, IDB_MODE_BATTLE, 16}, {IDC_LINK_SWITCH, IDB_SWITCH_OFF, 26},
     {IDC_FILE_DROP, IDB_DROPDOWN_ARROW, -1}, {IDC_PROFILE_0, IDB_PROFILE_1, 5}, {IDC_PROFILE_1, IDB_PROFILE_2, 6},
@@ -95,7 +95,7 @@ struct Place {
 const std::vector<Place>& ConfigPlaces() {
   static const std::vector<Place> places = [] {
     std::vector<Place> p = {
-        {IDC_CLOSE, mw::kClose},   {IDC_RESET, mw::kReset},       {IDC_WEB_PAGE, mw::kWeb},        {IDC_HELP, mw::kHelp},
+        {IDC_CLOSE, mw::kClose},   {IDC_RESET, mw::kReset},       {IDC_WEB_PAGE, mw::kWeb},        {IDC_HELP_GUIDE, mw::kHelp},
         {IDC_BATTERY, mw::kBattery}, {IDC_PROFILE_NAME, mw::kNameEdit},    {IDC_LIGHT_NORMAL, mw::kLightNormal}, {IDC_LIGHT_BATTLE, mw::kLightBattle},
         {IDC_LINK_SWITCH, mw::kLinkSwitch}, {IDC_FILE_LIST, mw::kFileCombo}, {IDC_FILE_DROP, mw::kFileDrop},  {IDC_APPLY, mw::kApply},
         {IDC_CANCEL, mw::kCancel},  {IDC_OK, mw::kOK},
@@ -207,6 +207,7 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   fonts_.Create(texts);
   frame_.startHidden = startHidden;
   keepHidden_ = startHidden;
+  hidden_ = startHidden;
 }
 
 CMainFrameDlg::~CMainFrameDlg() {
@@ -394,6 +395,7 @@ void CMainFrameDlg::ShowPage(int page) {
   // user put the window away or it waits for "Show".
   if (page == kViewConfig && !keepHidden_ && !userHidden_ && !::IsWindowVisible(hwnd)) {
     ShowWindow(hwnd, SW_SHOWNA);
+    hidden_ = false;
     UpdateNotifyIcon();
   }
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -409,6 +411,7 @@ bool CMainFrameDlg::IsWindowVisible() const { return ::IsWindowVisible(Handle())
 
 void CMainFrameDlg::HideWindow() {
   ShowWindow(Handle(), SW_HIDE);
+  hidden_ = true;
   UpdateNotifyIcon();
 }
 
@@ -417,7 +420,7 @@ void CMainFrameDlg::UpdateNotifyIcon() {
   if (!hwnd) return;
   // Only a hidden window needs a way back, and only when the companion
   // program does not offer one with its own icon.
-  const bool want = !::IsWindowVisible(hwnd) && !CompanionWindowRuns(frame_.Store());
+  const bool want = hidden_ && !CompanionWindowRuns(frame_.Store());
   if (want) {
     notifyIcon_.Add(hwnd, smallIcon_.Get(), kWindowTitle);
   } else {
@@ -432,6 +435,7 @@ void CMainFrameDlg::ShowWindowInFront() {
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
   SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   SetForegroundWindow(Handle());
+  hidden_ = false;
   UpdateNotifyIcon();
 }
 
@@ -566,13 +570,38 @@ void CMainFrameDlg::ShowBattery(int picture, int level, uint32_t animatePeriodMs
 int CMainFrameDlg::RunDeviceSelection(const std::vector<std::u16string>& lines) {
   // While the dialog's modal loop runs, a device notice or the retry timer
   // would rebuild the device table or enter Connect again under the lines it
-  // shows; they wait until the choice is made.
-  selecting_ = true;
-  CDeviceSelectionDlg dialog(frame_, lines);
-  const int result = dialog.Choose(Handle());
-  selecting_ = false;
-  if (heldArrival_ || heldRemoval_ || heldRetry_) PostMessageW(Handle(), kWmReplayDeviceWork, 0, 0);
-  return result;
+  // shows; they wait until the choice is made. Then the table is read again:
+  // the chosen mouse is looked up by its path, and when it went away the
+  // user chooses again among the mice now attached.
+  CHidClient& hid = frame_.Hid();
+  std::vector<std::u16string> shown = lines;
+  for (;;) {
+    selecting_ = true;
+    CDeviceSelectionDlg dialog(frame_, shown);
+    const int result = dialog.Choose(Handle());
+    selecting_ = false;
+    const bool held = heldArrival_ || heldRemoval_;
+    if (!held || result < 0) {
+      if (heldArrival_ || heldRemoval_ || heldRetry_) PostMessageW(Handle(), kWmReplayDeviceWork, 0, 0);
+      return result;
+    }
+    const char16_t* chosenPath = hid.GetDevice(result);
+    const std::u16string chosen = chosenPath ? chosenPath : u"";
+    heldArrival_ = heldRemoval_ = false;
+    hid.CreateDeviceTable(kSupportedIds, static_cast<int>(std::size(kSupportedIds)), kPrimaryVersionLow,
+                          kPrimaryVersionHigh);
+    const int count = hid.GetRecognizedDevices();
+    // Connect checks the choice against the count it saw; it is the new one
+    // now (at least 1, so that a mouse that is gone fails to open and the
+    // window shows the plug-in page instead of ending).
+    frame_.countAtConnect = count > 0 ? count : 1;
+    for (int i = 0; i < count; ++i) {
+      const char16_t* path = hid.GetDevice(i);
+      if (path && chosen == path) return i;
+    }
+    if (count <= 1) return 0;
+    shown = frame_.SelectionLines();
+  }
 }
 
 void CMainFrameDlg::ReplayHeldDeviceWork() {
@@ -867,7 +896,7 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
     case IDC_APPLY: ApplyChecked(); break;
     case IDC_RESET: OnReset(); break;
     case IDC_WEB_PAGE: OnWebPage(); break;
-    case IDC_HELP: OnHelp(); break;
+    case IDC_HELP_GUIDE: OnHelp(); break;
     case IDC_LIGHT_NORMAL: OnLightingMode(false); break;
     case IDC_LIGHT_BATTLE: OnLightingMode(true); break;
     case IDC_PROFILE_0: case IDC_PROFILE_1: case IDC_PROFILE_2: case IDC_PROFILE_3: case IDC_PROFILE_4:

@@ -129,6 +129,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   Icon bigIcon_, smallIcon_;
   HWND plainTips_ = nullptr;  // tooltips of the list, the name field and the battery; a child window
   bool selecting_ = false;    // the device-selection dialog runs
+  bool hidden_ = false;       // hidden by a command, a lost mouse or "Automation"
   bool heldArrival_ = false, heldRemoval_ = false, heldRetry_ = false;
   // Skinned controls, by control id.
   std::map<int, std::unique_ptr<CHoverButtonEx>> strips_;

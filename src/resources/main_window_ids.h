@@ -15,7 +15,7 @@
 #define IDC_PAGE_OK 1005        // pages 0 and 1: hide
 #define IDC_RESET 1006
 #define IDC_WEB_PAGE 1007
-#define IDC_HELP 1008
+#define IDC_HELP_GUIDE 1008
 #define IDC_SENSITIVITY 1009
 #define IDC_LINK_PROGRAM 1010
 #define IDC_MACRO_EDITOR 1011
