@@ -182,8 +182,9 @@ MainFrameDeps CMainFrameDlg::MakeDeps() {
 
 CMainFrameDlg::CMainFrameDlg(bool startHidden)
     : Dialog(kTemplateId), frame_(*this, ApplicationHidBackend(), MakeDeps()) {
-  // The progress window's pictures, then the single-instance mutex.
-  progress_.Create(kOsdProgressFrames.data(), static_cast<int>(kOsdProgressFrames.size()));
+  // The single-instance mutex. The progress window is made when it is first
+  // needed: making it maps and unmaps a window, which a start that loads on
+  // the primary connection never shows.
   mutex_.Reset(CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo"));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   g_current = this;
@@ -229,10 +230,6 @@ bool CMainFrameDlg::OnInit() {
   bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
   if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
   if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
-  page0_.Reset(LoadSkinBitmap(IDB_MAIN_NO_MOUSE));
-  page1_.Reset(LoadSkinBitmap(IDB_MAIN_WAIT));
-  page2_.Reset(LoadSkinBitmap(IDB_MAIN_LOADING));
-  page3_.Reset(LoadSkinBitmap(IDB_MAIN_PAGE));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
   SetUpControls();
   for (int page = 0; page <= 3; ++page) ShowControls(page, false);
@@ -371,8 +368,15 @@ void CMainFrameDlg::HidePage(int page) {
   if (page >= 0 && page <= 3) ShowControls(page, false);
 }
 
-void CMainFrameDlg::ShowPage(int page) {
+const Bitmap& CMainFrameDlg::PagePicture(int page) {
+  // Loaded when the page is first shown: most starts only ever show page 3.
   static constexpr int kPictures[] = {IDB_MAIN_NO_MOUSE, IDB_MAIN_WAIT, IDB_MAIN_LOADING, IDB_MAIN_PAGE};
+  Bitmap& picture = pages_[static_cast<size_t>(page)];
+  if (!picture) picture.Reset(LoadSkinBitmap(kPictures[page]));
+  return picture;
+}
+
+void CMainFrameDlg::ShowPage(int page) {
   if (page < 0 || page > 3) return;
   for (int other = 0; other <= 3; ++other)
     if (other != page) ShowControls(other, false);
@@ -381,7 +385,8 @@ void CMainFrameDlg::ShowPage(int page) {
   highlighted_ = -1;
   HWND hwnd = Handle();
   SIZE size{};
-  HRGN region = RegionFromBitmap(kPictures[page], kDialogKeyColour, &size);
+  const Bitmap& picture = PagePicture(page);
+  HRGN region = picture ? RegionFromBitmapHandle(picture.Get(), kDialogKeyColour, &size) : nullptr;
   if (size.cx <= 0) size = page == 3 ? SIZE{mw::kWidth, mw::kHeight} : SIZE{mb::kWidth, mb::kHeight};
   // Client and window are the same: the window has neither caption nor border.
   const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
@@ -462,6 +467,7 @@ void CMainFrameDlg::UpdateEnables() {
 
 void CMainFrameDlg::ShowBusy(bool show, uint32_t) {
   if (show) {
+    if (!progress_.Handle()) progress_.Create(kOsdProgressFrames.data(), static_cast<int>(kOsdProgressFrames.size()));
     progress_.ShowAnimated();
   } else {
     progress_.Hide();
@@ -1001,11 +1007,10 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       return FALSE;
     case WM_ERASEBKGND: {
-      const Bitmap* pictures[] = {&page0_, &page1_, &page2_, &page3_};
-      if (page_ < 0 || page_ > 3 || !*pictures[page_]) return FALSE;
+      if (page_ < 0 || page_ > 3 || !PagePicture(page_)) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
       MemoryDC source(dc);
-      SelectInto select(source.Get(), pictures[page_]->Get());
+      SelectInto select(source.Get(), PagePicture(page_).Get());
       RECT client{};
       GetClientRect(Handle(), &client);
       BitBlt(dc, 0, 0, client.right, client.bottom, source.Get(), 0, 0, SRCCOPY);

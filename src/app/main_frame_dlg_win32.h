@@ -93,6 +93,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void SetUpControls();
   void PlaceControls(int page);
   void ShowControls(int page, bool show);
+  const Bitmap& PagePicture(int page);
   void UpdateEnables();
   void RedrawLightingButtons();
   void RedrawButtonNames(int profile);
@@ -141,7 +142,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   CColorCombox fileList_;
   COsdProgress progress_;
   CUiFonts fonts_;
-  Bitmap page0_, page1_, page2_, page3_;
+  std::array<Bitmap, 4> pages_;  // the pictures of pages 0..3, loaded on first use
   Brush nameBrush_;
   KernelHandle mutex_;
   bool mutexExisted_ = false;
