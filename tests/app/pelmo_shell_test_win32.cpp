@@ -209,6 +209,26 @@ TEST_F(PelmoShellTest, ANameNoFileCanHoldIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(ItemText(window_, 1098), L"a/b") << "the typed name was lost";
 }
 
+TEST_F(PelmoShellTest, TheLinkSwitchAsksForAProgramFirstAndStaysOffWithoutOne) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Pelmo", 0, KEY_ALL_ACCESS, &key) == 0) {
+    RegDeleteValueW(key, L"UI PF1 Link");
+    RegCloseKey(key);
+  }
+  Start();
+  ShowAndWaitForPage3();
+  ClickItem(window_, 1817);
+  HWND chooser = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (chooser = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
+      << "the switch did not ask for the program";
+  PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
+  // Without a program nothing changed: the switch stays off, Apply has
+  // nothing to write.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1130)) != FALSE; }, 5000));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, 1013)));
+}
+
 // Opening an .html file runs a command that writes what it was given.
 class GuideOpener {
  public:
