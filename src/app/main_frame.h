@@ -207,6 +207,11 @@ class MainFrame {
   void MarkChanged() { changesPending_ = true; }
   // The link switch (1817): flips it; changes pending. The new state.
   bool ToggleLink();
+  // The switch shown off (no program is linked): nothing to apply for it.
+  void SetLinkEnabled(bool on) { linkEnabled_ = on; }
+  // The device-selection dialog read the device table again while it ran:
+  // the choice is checked against this count.
+  void SetCountAtConnect(int count) { countAtConnect_ = count; }
   // A modal box or settings dialog of the window opens or closes: device
   // work that arrives meanwhile waits until the last one closes. Nested
   // calls count.

@@ -3,17 +3,25 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <commctrl.h>
 #include <dbt.h>
 
+#include "app/device_selection_dlg_win32.h"
+#include "app/profile_commands.h"
 #include "bitmap_ids.h"
+#include "buttons/message_box_win32.h"
 #include "buttons/vocabulary.h"
 #include "buttons/vocabulary_win32.h"
 #include "device/hid_backend_select.h"
 #include "device/memory_map.h"
+#include "main_window_ids.h"
+#include "osd/osd_progress.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/file_filter.h"
+#include "platform/handle_win32.h"
 #include "platform/window_win32.h"
 #include "resources/art/art_layout.h"
+#include "settings/language.h"
 #include "settings/language_win32.h"
 #include "settings/links.h"
 #include "settings/links_win32.h"
@@ -34,6 +42,8 @@ namespace mb = art::message_box;
 
 CMainFrameDlg* g_current = nullptr;
 
+// Posted to itself when the selection dialog has ended with device work held.
+constexpr UINT kWmReplayDeviceWork = WM_APP + 0x42;
 constexpr const wchar_t* kWindowTitle = L"Pelmo";
 constexpr COLORREF kPageTextColour = RGB(250, 250, 250);
 constexpr COLORREF kNamePlateColour = RGB(191, 191, 191);
@@ -44,12 +54,12 @@ struct StripButton {
   int id, picture, tip;
 };
 constexpr StripButton kStrips[] = {
-    {1005, IDB_BTN_OK, 33},        {1020, IDB_BTN_CANCEL, 34},  {1001, IDB_TOOL_CLOSE, 4},
-    {1006, IDB_TOOL_RESET, 1},     {1007, IDB_TOOL_WEB, 2},     {1008, IDB_TOOL_HELP, 3},
-    {1013, IDB_BTN_APPLY, 30},     {1014, IDB_BTN_CANCEL, 31},  {1015, IDB_BTN_OK, 32},
-    {1119, IDB_MODE_NORMAL_SEL, 15}, {1120, IDB_MODE_BATTLE, 16}, {1817, IDB_SWITCH_OFF, 26},
-    {1786, IDB_DROPDOWN_ARROW, -1}, {1130, IDB_PROFILE_1_SEL, 5}, {1131, IDB_PROFILE_2, 6},
-    {1132, IDB_PROFILE_3, 7},      {1133, IDB_PROFILE_4, 8},    {1134, IDB_PROFILE_5, 9},
+    {IDC_PAGE_OK, IDB_BTN_OK, 33},        {IDC_PAGE_EXIT, IDB_BTN_CANCEL, 34},  {IDC_CLOSE, IDB_TOOL_CLOSE, 4},
+    {IDC_RESET, IDB_TOOL_RESET, 1},     {IDC_WEB_PAGE, IDB_TOOL_WEB, 2},     {IDC_HELP_GUIDE, IDB_TOOL_HELP, 3},
+    {IDC_APPLY, IDB_BTN_APPLY, 30},     {IDC_CANCEL, IDB_BTN_CANCEL, 31},  {IDC_OK, IDB_BTN_OK, 32},
+    {IDC_LIGHT_NORMAL, IDB_MODE_NORMAL_SEL, 15}, {IDC_LIGHT_BATTLE, IDB_MODE_BATTLE, 16}, {IDC_LINK_SWITCH, IDB_SWITCH_OFF, 26},
+    {IDC_FILE_DROP, IDB_DROPDOWN_ARROW, -1}, {IDC_PROFILE_0, IDB_PROFILE_1, 5}, {IDC_PROFILE_1, IDB_PROFILE_2, 6},
+    {IDC_PROFILE_2, IDB_PROFILE_3, 7},      {IDC_PROFILE_3, IDB_PROFILE_4, 8},    {IDC_PROFILE_4, IDB_PROFILE_5, 9},
 };
 
 // Command buttons: four bitmaps from base, rectangle, tooltip row.
@@ -58,15 +68,15 @@ struct CommandButton {
   art::PixelRect rect;
 };
 constexpr CommandButton kCommands[] = {
-    {1009, IDB_SENSITIVITY_N, 24, mw::kSensitivity},
-    {1012, IDB_LIGHTING_N, 25, mw::kLighting},
-    {1011, IDB_MACROS_N, 17, mw::kMacro},
-    {1010, IDB_LINK_N, 27, mw::kLinkProgram},
-    {1115, IDB_FILE_NEW_N, 19, {mw::kFileNew.x + 0 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
-    {1116, IDB_FILE_DELETE_N, 20, {mw::kFileNew.x + 1 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
-    {1117, IDB_FILE_SAVEAS_N, 21, {mw::kFileNew.x + 2 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
-    {1118, IDB_FILE_EXPORT_N, 23, {mw::kFileNew.x + 3 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
-    {1787, IDB_FILE_IMPORT_N, 22, {mw::kFileNew.x + 4 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
+    {IDC_SENSITIVITY, IDB_SENSITIVITY_N, 24, mw::kSensitivity},
+    {IDC_LIGHTING, IDB_LIGHTING_N, 25, mw::kLighting},
+    {IDC_MACRO_EDITOR, IDB_MACROS_N, 17, mw::kMacro},
+    {IDC_LINK_PROGRAM, IDB_LINK_N, 27, mw::kLinkProgram},
+    {IDC_NEW_PROFILE, IDB_FILE_NEW_N, 19, {mw::kFileNew.x + 0 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
+    {IDC_DELETE_PROFILE, IDB_FILE_DELETE_N, 20, {mw::kFileNew.x + 1 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
+    {IDC_DUPLICATE_PROFILE, IDB_FILE_SAVEAS_N, 21, {mw::kFileNew.x + 2 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
+    {IDC_EXPORT_PROFILE, IDB_FILE_EXPORT_N, 23, {mw::kFileNew.x + 3 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
+    {IDC_IMPORT_PROFILE, IDB_FILE_IMPORT_N, 22, {mw::kFileNew.x + 4 * mw::kFileStep, mw::kFileNew.y, mw::kFileNew.w, mw::kFileNew.h}},
 };
 
 // Where the page-3 controls that keep their picture's size go.
@@ -77,21 +87,21 @@ struct Place {
 const std::vector<Place>& ConfigPlaces() {
   static const std::vector<Place> places = [] {
     std::vector<Place> p = {
-        {1001, mw::kClose},   {1006, mw::kReset},       {1007, mw::kWeb},        {1008, mw::kHelp},
-        {1746, mw::kBattery}, {1098, mw::kNameEdit},    {1119, mw::kLightNormal}, {1120, mw::kLightBattle},
-        {1817, mw::kLinkSwitch}, {1814, mw::kFileCombo}, {1786, mw::kFileDrop},  {1013, mw::kApply},
-        {1014, mw::kCancel},  {1015, mw::kOK},
-        {1740, mw::kItem0},   {1741, mw::kItem1},       {1742, mw::kItem2},      {1743, mw::kItem3},
-        {1744, mw::kItem4},   {1745, mw::kItem9},
+        {IDC_CLOSE, mw::kClose},   {IDC_RESET, mw::kReset},       {IDC_WEB_PAGE, mw::kWeb},        {IDC_HELP_GUIDE, mw::kHelp},
+        {IDC_BATTERY, mw::kBattery}, {IDC_PROFILE_NAME, mw::kNameEdit},    {IDC_LIGHT_NORMAL, mw::kLightNormal}, {IDC_LIGHT_BATTLE, mw::kLightBattle},
+        {IDC_LINK_SWITCH, mw::kLinkSwitch}, {IDC_FILE_LIST, mw::kFileCombo}, {IDC_FILE_DROP, mw::kFileDrop},  {IDC_APPLY, mw::kApply},
+        {IDC_CANCEL, mw::kCancel},  {IDC_OK, mw::kOK},
+        {IDC_SPOT_0, mw::kItem0},   {IDC_SPOT_1, mw::kItem1},       {IDC_SPOT_2, mw::kItem2},      {IDC_SPOT_3, mw::kItem3},
+        {IDC_SPOT_4, mw::kItem4},   {IDC_SPOT_9, mw::kItem9},
     };
     for (int i = 0; i < 5; ++i) {
-      p.push_back({1130 + i, {mw::kProfileButton0.x + i * mw::kProfileButtonStep, mw::kProfileButton0.y,
+      p.push_back({IDC_PROFILE_0 + i, {mw::kProfileButton0.x + i * mw::kProfileButtonStep, mw::kProfileButton0.y,
                               mw::kProfileButton0.w, mw::kProfileButton0.h}});
-      p.push_back({1047 + i, {mw::kSlotLeft0.x, mw::kSlotLeft0.y + i * mw::kSlotStep, mw::kSlotLeft0.w,
+      p.push_back({IDC_BUTTON_SLOT_0 + i, {mw::kSlotLeft0.x, mw::kSlotLeft0.y + i * mw::kSlotStep, mw::kSlotLeft0.w,
                               mw::kSlotLeft0.h}});
     }
     for (int i = 0; i < 4; ++i)
-      p.push_back({1052 + i, {mw::kSlotRight0.x, mw::kSlotRight0.y + i * mw::kSlotStep, mw::kSlotRight0.w,
+      p.push_back({IDC_BUTTON_SLOT_5 + i, {mw::kSlotRight0.x, mw::kSlotRight0.y + i * mw::kSlotStep, mw::kSlotRight0.w,
                               mw::kSlotRight0.h}});
     for (const CommandButton& c : kCommands) p.push_back({c.id, c.rect});
     return p;
@@ -103,8 +113,8 @@ constexpr art::PixelRect kHighlights[10] = {mw::kItem0, mw::kItem1, mw::kItem2, 
                                             mw::kItem5, mw::kItem6, mw::kItem7, mw::kItem8, mw::kItem9};
 
 // Controls of the small pages.
-constexpr int kPage0Controls[] = {999, 1005, 1020};
-constexpr int kPage1Controls[] = {999, 1005};
+constexpr int kPage0Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK, IDC_PAGE_EXIT};
+constexpr int kPage1Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK};
 
 std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
@@ -123,43 +133,6 @@ void Move(HWND control, const art::PixelRect& r, bool keepSize) {
     SetWindowPos(control, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE | (keepSize ? SWP_NOSIZE : 0));
 }
 
-// The device-selection dialog's procedure: its lines come from the main
-// window; what it sends to the mice is MainFrame's.
-const std::vector<std::u16string>* g_selectionLines = nullptr;
-
-INT_PTR CALLBACK SelectionProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-  CMainFrameDlg* owner = CMainFrameDlg::Current();
-  if (!owner) return FALSE;
-  switch (msg) {
-    case WM_INITDIALOG: {
-      HWND combo = GetDlgItem(dialog, 1000);
-      if (g_selectionLines) {
-        int i = 0;
-        for (const std::u16string& line : *g_selectionLines)
-          SendMessageW(combo, CB_INSERTSTRING, i++, reinterpret_cast<LPARAM>(Wide(line).c_str()));
-      }
-      SendMessageW(combo, CB_SETCURSEL, 0, 0);
-      owner->Frame().SelectionInit();
-      return TRUE;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      const int selection = static_cast<int>(SendDlgItemMessageW(dialog, 1000, CB_GETCURSEL, 0, 0));
-      if (id == 1000 && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (selection >= 0) owner->Frame().SelectionChanged(selection);
-        return TRUE;
-      }
-      if (id == IDOK || id == IDCANCEL) {
-        EndDialog(dialog, owner->Frame().SelectionEnd(id == IDOK, selection));
-        return TRUE;
-      }
-      return FALSE;
-    }
-    default:
-      return FALSE;
-  }
-}
-
 }  // namespace
 
 void SetDeviceDescription() {
@@ -167,25 +140,25 @@ void SetDeviceDescription() {
   // without the key) there is nothing to do.
   constexpr wchar_t kEnumKey[] = L"SYSTEM\\CurrentControlSet\\Enum\\HID\\Vid_264A&Pid_1001&MI_00";
   constexpr wchar_t kDescription[] = L"Zentra Strand Wireless Mouse";
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnumKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  RegKey key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnumKey, 0, KEY_ALL_ACCESS, key.Receive()) != ERROR_SUCCESS) return;
   wchar_t name[256];
-  for (DWORD index = 0; RegEnumKeyW(key, index, name, static_cast<DWORD>(std::size(name))) == ERROR_SUCCESS; ++index) {
-    HKEY instance = nullptr;
-    if (RegOpenKeyExW(key, name, 0, KEY_ALL_ACCESS, &instance) != ERROR_SUCCESS) continue;
+  for (DWORD index = 0;
+       RegEnumKeyW(key.Get(), index, name, static_cast<DWORD>(std::size(name))) == ERROR_SUCCESS; ++index) {
+    RegKey instance;
+    if (RegOpenKeyExW(key.Get(), name, 0, KEY_ALL_ACCESS, instance.Receive()) != ERROR_SUCCESS) continue;
     wchar_t text[129] = {};  // 256 bytes and a terminator
     DWORD bytes = 256;
     DWORD type = 0;
-    const LONG read = RegQueryValueExW(instance, L"DeviceDesc", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
+    const LONG read =
+        RegQueryValueExW(instance.Get(), L"DeviceDesc", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes);
     if (read != ERROR_SUCCESS || std::wstring(text) != kDescription) {
       // Written with its terminating zero, so that every reader of the value
       // finds where the text ends.
-      RegSetValueExW(instance, L"DeviceDesc", 0, REG_SZ, reinterpret_cast<const BYTE*>(kDescription),
+      RegSetValueExW(instance.Get(), L"DeviceDesc", 0, REG_SZ, reinterpret_cast<const BYTE*>(kDescription),
                      static_cast<DWORD>(sizeof(kDescription)));
     }
-    RegCloseKey(instance);
   }
-  RegCloseKey(key);
 }
 
 MainFrameDeps CMainFrameDlg::MakeDeps() {
@@ -196,37 +169,39 @@ MainFrameDeps CMainFrameDlg::MakeDeps() {
 
 CMainFrameDlg::CMainFrameDlg(bool startHidden)
     : Dialog(kTemplateId), frame_(*this, ApplicationHidBackend(), MakeDeps()) {
-  // The progress window's pictures, then the single-instance mutex.
-  progress_.Create(kOsdProgressFrames.data(), static_cast<int>(kOsdProgressFrames.size()));
-  mutex_ = CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo");
+  // The single-instance mutex. The progress window is made when it is first
+  // needed: making it maps and unmaps a window, which a start that loads on
+  // the primary connection never shows.
+  mutex_.Reset(CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo"));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   g_current = this;
-  // The store reads `Path` even when the key does not exist yet; the language
-  // files beside the executable serve then.
+  // Texts and help are set up on a first start too, before the settings key
+  // exists: the store then gives no installation path, and the files are
+  // looked for beside the program.
+  frame_.Store().Open();
   quickGuide_ = SetUpUiTexts(frame_.Store()).quickGuide;
-  // The vocabulary keeps its own copy of the names the language file gives.
-  {
-    const CUiTexts& texts = UiTexts();
-    const auto functions = TableRows(texts, TextTableId::kButtonFunctionNames);
-    const auto commands = TableRows(texts, TextTableId::kCommandNames);
-    const auto kinds = TableRows(texts, TextTableId::kAssignmentKinds);
-    const auto modes = TableRows(texts, TextTableId::kMacroRepeatModes);
-    const auto sensitivity = TableRows(texts, TextTableId::kSensitivityFunctionKinds);
-    const auto positions = TableRows(texts, TextTableId::kInsertPositions);
-    ReplaceDisplayNames({functions, commands, kinds, modes, sensitivity, positions});
-  }
+  const CUiTexts& texts = UiTexts();
+  const auto functions = TableRows(texts, TextTableId::kButtonFunctionNames);
+  const auto commands = TableRows(texts, TextTableId::kCommandNames);
+  const auto kinds = TableRows(texts, TextTableId::kAssignmentKinds);
+  const auto modes = TableRows(texts, TextTableId::kMacroRepeatModes);
+  const auto sensitivity = TableRows(texts, TextTableId::kSensitivityFunctionKinds);
+  const auto positions = TableRows(texts, TextTableId::kInsertPositions);
+  ReplaceDisplayNames({functions, commands, kinds, modes, sensitivity, positions});
   SelectSystemLayout();
-  fonts_.Create(UiTexts());
+  // Generic Shift, Control and Alt become the left or right key by what the
+  // keyboard holds down.
+  UseSystemKeyState();
+  fonts_.Create(texts);
   frame_.SetStartHidden(startHidden);
   keepHidden_ = startHidden;
+  hidden_ = startHidden;
 }
 
 CMainFrameDlg::~CMainFrameDlg() {
   if (g_current == this) g_current = nullptr;
-  if (mutex_) {
-    if (!mutexExisted_) ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
-  }
+  // Released before the holder closes it, so the next start owns it at once.
+  if (mutex_ && !mutexExisted_) ReleaseMutex(mutex_.Get());
 }
 
 CMainFrameDlg* CMainFrameDlg::Current() { return g_current; }
@@ -235,14 +210,13 @@ bool CMainFrameDlg::OnInit() {
   HWND hwnd = Handle();
   HINSTANCE module = ResourceModule();
   SetWindowTextW(hwnd, kWindowTitle);
-  if (HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)))
-    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  if (HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)))
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  page0_.Reset(LoadSkinBitmap(IDB_MAIN_NO_MOUSE));
-  page1_.Reset(LoadSkinBitmap(IDB_MAIN_WAIT));
-  page2_.Reset(LoadSkinBitmap(IDB_MAIN_LOADING));
-  page3_.Reset(LoadSkinBitmap(IDB_MAIN_PAGE));
+  // The template's own layout at 96 dots per inch first; the skinned
+  // controls are then placed in pixels over the page pictures.
+  layout_.ApplyLayout(module, hwnd, kTemplateId);
+  smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
+  bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
+  if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+  if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
   SetUpControls();
   for (int page = 0; page <= 3; ++page) ShowControls(page, false);
@@ -251,6 +225,7 @@ bool CMainFrameDlg::OnInit() {
   frame_.OnInitDialog();
   if (frame_.connected()) SetDeviceDescription();
   UpdateEnables();
+  UpdateNotifyIcon();
   return false;
 }
 
@@ -279,46 +254,77 @@ void CMainFrameDlg::SetUpControls() {
   // their hover to the window and to each other.
   for (int s = 0; s < 9; ++s) {
     CHoverButtonEx4& plate = plates_[s];
-    if (!plate.AttachItem(hwnd, 1047 + s)) continue;
+    if (!plate.AttachItem(hwnd, IDC_BUTTON_SLOT_0 + s)) continue;
     plate.SetFrameBitmap(s < 5 ? IDB_SLOT_PLATE : IDB_SLOT_PLATE_6 + (s - 5));
     plate.index = s;
     plate.partners[0] = hwnd;
-    plate.partners[1] = Item(s < 5 ? 1740 + s : 1745);
+    plate.partners[1] = Item(s < 5 ? IDC_SPOT_0 + s : IDC_SPOT_9);
   }
   for (int i = 0; i < 6; ++i) {
     CHoverButtonEx4& spot = spots_[i];
-    if (!spot.AttachItem(hwnd, 1740 + i)) continue;
+    if (!spot.AttachItem(hwnd, IDC_SPOT_0 + i)) continue;
     spot.SetFrameBitmap(IDB_SPOT_0 + i);
     spot.index = i < 5 ? i : 9;
     spot.partners[0] = hwnd;
     if (i < 5) {
-      spot.partners[1] = Item(1047 + i);
+      spot.partners[1] = Item(IDC_BUTTON_SLOT_0 + i);
     } else {
-      for (int k = 0; k < 4; ++k) spot.partners[1 + k] = Item(1052 + k);
+      for (int k = 0; k < 4; ++k) spot.partners[1 + k] = Item(IDC_BUTTON_SLOT_5 + k);
     }
   }
-  if (battery_.AttachItem(hwnd, 1746)) battery_.LoadFrames(IDB_BATTERY_FRAMES, 12, true, SW_SHOW);
+  if (battery_.AttachItem(hwnd, IDC_BATTERY)) battery_.LoadFrames(IDB_BATTERY_FRAMES, 12, true, SW_SHOW);
   batteryPicture_ = kBatteryPicture;
-  nameEdit_.AttachItem(hwnd, 1098);
-  SendDlgItemMessageW(hwnd, 1098, EM_LIMITTEXT, CProfileFiles::kNameEditChars, 0);
-  if (fileList_.AttachItem(hwnd, 1814)) fileList_.UseDialogColours();
+  nameEdit_.AttachItem(hwnd, IDC_PROFILE_NAME);
+  SendDlgItemMessageW(hwnd, IDC_PROFILE_NAME, EM_LIMITTEXT, CProfileFiles::kNameEditChars, 0);
+  if (fileList_.AttachItem(hwnd, IDC_FILE_LIST)) fileList_.UseDialogColours();
   if (HFONT font = fonts_.Font(0)) {
-    SendDlgItemMessageW(hwnd, 1098, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SendDlgItemMessageW(hwnd, 999, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendDlgItemMessageW(hwnd, IDC_PROFILE_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendDlgItemMessageW(hwnd, IDC_PAGE_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   for (const Place& p : ConfigPlaces()) {
-    const bool keepSize = strips_.count(p.id) || (p.id >= 1047 && p.id <= 1055) || (p.id >= 1740 && p.id <= 1745);
+    const bool keepSize = strips_.count(p.id) || (p.id >= IDC_BUTTON_SLOT_0 && p.id <= IDC_BUTTON_SLOT_8) || (p.id >= IDC_SPOT_0 && p.id <= IDC_SPOT_9);
     Move(Item(p.id), p.rect, keepSize);
   }
   // The profile file list sits in its well: the combo box is laid 2 pixels
   // out on each side and cut to the well, so neither its sunken frame nor its
-  // own arrow shows (the skinned arrow 1786 opens the list).
+  // own arrow shows (the skinned arrow IDC_FILE_DROP opens the list).
   const art::PixelRect well = mw::kFileCombo;
   const int arrow = GetSystemMetrics(SM_CXVSCROLL);
-  SetWindowPos(Item(1814), nullptr, well.x - 2, well.y - 2, well.w + 4 + arrow, well.h + 4 + 160,
+  SetWindowPos(Item(IDC_FILE_LIST), nullptr, well.x - 2, well.y - 2, well.w + 4 + arrow, well.h + 4 + 160,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SendDlgItemMessageW(hwnd, 1814, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
-  SetWindowRgn(Item(1814), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
+  SendDlgItemMessageW(hwnd, IDC_FILE_LIST, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
+  SetWindowRgn(Item(IDC_FILE_LIST), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
+  AddPlainTooltips();
+}
+
+void CMainFrameDlg::AddPlainTooltips() {
+  // The list, the name field and the battery are not picture buttons with a
+  // tooltip of their own: one tooltip control serves them, subclassing each
+  // to see the pointer.
+  plainTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               ResourceModule(), nullptr);
+  if (!plainTips_) return;
+  SendMessageW(plainTips_, TTM_SETMAXTIPWIDTH, 0, 400);
+  const std::wstring list = Wide(UiTexts().Tooltip(18));
+  const struct {
+    int id;
+    std::wstring text;
+  } tools[] = {
+      {IDC_FILE_LIST, list},
+      {IDC_FILE_DROP, list},
+      {IDC_PROFILE_NAME, L"Profile name (at most 19 characters); Apply or Enter saves it."},
+      {IDC_BATTERY, L"Battery charge of the mouse."},
+  };
+  for (const auto& tool : tools) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(Item(tool.id));
+    info.lpszText = const_cast<wchar_t*>(tool.text.c_str());
+    SendMessageW(plainTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
 }
 
 // ---- pages ----
@@ -336,14 +342,14 @@ void CMainFrameDlg::ShowControls(int page, bool show) {
 
 void CMainFrameDlg::PlaceControls(int page) {
   if (page == 0) {
-    Move(Item(999), mb::kText1, false);
-    Move(Item(1005), mb::kTwoButtonsOK, true);
-    Move(Item(1020), mb::kTwoButtonsCancel, true);
-    SetDlgItemTextW(Handle(), 999, AppMessageText(kMsgNoDevice).c_str());
+    Move(Item(IDC_PAGE_TEXT), mb::kText1, false);
+    Move(Item(IDC_PAGE_OK), mb::kTwoButtonsOK, true);
+    Move(Item(IDC_PAGE_EXIT), mb::kTwoButtonsCancel, true);
+    SetDlgItemTextW(Handle(), IDC_PAGE_TEXT, AppMessageText(kMsgNoDevice).c_str());
   } else if (page == 1) {
-    Move(Item(999), mb::kText1, false);
-    Move(Item(1005), mb::kOneButton, true);
-    SetDlgItemTextW(Handle(), 999, AppMessageText(kMsgPleaseWait).c_str());
+    Move(Item(IDC_PAGE_TEXT), mb::kText1, false);
+    Move(Item(IDC_PAGE_OK), mb::kOneButton, true);
+    SetDlgItemTextW(Handle(), IDC_PAGE_TEXT, AppMessageText(kMsgPleaseWait).c_str());
   }
 }
 
@@ -351,8 +357,15 @@ void CMainFrameDlg::HidePage(int page) {
   if (page >= 0 && page <= 3) ShowControls(page, false);
 }
 
-void CMainFrameDlg::ShowPage(int page) {
+const Bitmap& CMainFrameDlg::PagePicture(int page) {
+  // Loaded when the page is first shown: most starts only ever show page 3.
   static constexpr int kPictures[] = {IDB_MAIN_NO_MOUSE, IDB_MAIN_WAIT, IDB_MAIN_LOADING, IDB_MAIN_PAGE};
+  Bitmap& picture = pages_[static_cast<size_t>(page)];
+  if (!picture) picture.Reset(LoadSkinBitmap(kPictures[page]));
+  return picture;
+}
+
+void CMainFrameDlg::ShowPage(int page) {
   if (page < 0 || page > 3) return;
   for (int other = 0; other <= 3; ++other)
     if (other != page) ShowControls(other, false);
@@ -361,7 +374,8 @@ void CMainFrameDlg::ShowPage(int page) {
   highlighted_ = -1;
   HWND hwnd = Handle();
   SIZE size{};
-  HRGN region = RegionFromBitmap(kPictures[page], kDialogKeyColour, &size);
+  const Bitmap& picture = PagePicture(page);
+  HRGN region = picture ? RegionFromBitmapHandle(picture.Get(), kDialogKeyColour, &size) : nullptr;
   if (size.cx <= 0) size = page == 3 ? SIZE{mw::kWidth, mw::kHeight} : SIZE{mb::kWidth, mb::kHeight};
   // Client and window are the same: the window has neither caption nor border.
   const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
@@ -373,8 +387,11 @@ void CMainFrameDlg::ShowPage(int page) {
   UpdateEnables();
   // A reconnection brings the configuration page back into view, unless the
   // user put the window away or it waits for "Show".
-  if (page == kViewConfig && !keepHidden_ && !userHidden_ && !::IsWindowVisible(hwnd))
+  if (page == kViewConfig && !keepHidden_ && !userHidden_ && !::IsWindowVisible(hwnd)) {
     ShowWindow(hwnd, SW_SHOWNA);
+    hidden_ = false;
+    UpdateNotifyIcon();
+  }
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -386,7 +403,24 @@ void CMainFrameDlg::ParkWindow() {
 
 bool CMainFrameDlg::IsWindowVisible() const { return ::IsWindowVisible(Handle()) != FALSE; }
 
-void CMainFrameDlg::HideWindow() { ShowWindow(Handle(), SW_HIDE); }
+void CMainFrameDlg::HideWindow() {
+  ShowWindow(Handle(), SW_HIDE);
+  hidden_ = true;
+  UpdateNotifyIcon();
+}
+
+void CMainFrameDlg::UpdateNotifyIcon() {
+  HWND hwnd = Handle();
+  if (!hwnd) return;
+  // Only a hidden window needs a way back, and only when the companion
+  // program does not offer one with its own icon.
+  const bool want = hidden_ && !CompanionWindowRuns(frame_.Store());
+  if (want) {
+    notifyIcon_.Add(hwnd, smallIcon_.Get(), kWindowTitle);
+  } else {
+    notifyIcon_.Remove();
+  }
+}
 
 void CMainFrameDlg::ShowWindowInFront() {
   keepHidden_ = false;
@@ -395,6 +429,8 @@ void CMainFrameDlg::ShowWindowInFront() {
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, flags);
   SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, flags);
   SetForegroundWindow(Handle());
+  hidden_ = false;
+  UpdateNotifyIcon();
 }
 
 void CMainFrameDlg::CloseWindow() { End(IDCANCEL); }
@@ -410,9 +446,9 @@ void CMainFrameDlg::UpdateEnables() {
   if (!Handle()) return;
   SyncFileList();
   for (const Place& p : ConfigPlaces()) {
-    if (p.id >= 1740 && p.id <= 1746) continue;  // pictures that only report the pointer
+    if (p.id >= IDC_SPOT_0 && p.id <= IDC_BATTERY) continue;  // pictures that only report the pointer
     bool on = controlsEnabled_;
-    if (p.id == 1013 || p.id == 1015) on = on && frame_.changesPending();
+    if (p.id == IDC_APPLY || p.id == IDC_OK) on = on && frame_.changesPending();
     HWND control = Item(p.id);
     if (control && (::IsWindowEnabled(control) != FALSE) != on) EnableWindow(control, on);
   }
@@ -420,27 +456,41 @@ void CMainFrameDlg::UpdateEnables() {
 
 void CMainFrameDlg::ShowBusy(bool show, uint32_t) {
   if (show) {
+    if (!progress_.Handle()) progress_.Create(kOsdProgressFrames.data(), static_cast<int>(kOsdProgressFrames.size()));
     progress_.ShowAnimated();
   } else {
     progress_.Hide();
   }
 }
 
-bool CMainFrameDlg::SelectProfileButton(int oldProfile, int newProfile) {
-  if (oldProfile >= 0 && oldProfile < kProfileCount && oldProfile != newProfile)
-    if (auto& b = strips_[1130 + oldProfile]) b->SetFrameBitmap(IDB_PROFILE_BASE + 2 * oldProfile), b->Redraw();
-  if (newProfile < 0 || newProfile >= kProfileCount) return false;
-  if (auto& b = strips_[1130 + newProfile]) b->SetFrameBitmap(IDB_PROFILE_BASE + 2 * newProfile + 1), b->Redraw();
-  return true;
+bool CMainFrameDlg::SelectProfileButton(int, int newProfile) {
+  // Every button is drawn for the profile now shown, so exactly one (or, for
+  // none, no button) looks selected whatever was drawn before.
+  const bool valid = newProfile >= 0 && newProfile < kProfileCount;
+  for (int p = 0; p < kProfileCount; ++p) {
+    auto& b = strips_[IDC_PROFILE_0 + p];
+    if (!b) continue;
+    b->SetFrameBitmap(IDB_PROFILE_BASE + 2 * p + (valid && p == newProfile ? 1 : 0));
+    b->Redraw();
+  }
+  return valid;
 }
 
 void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool linkEnabled) {
   settingName_ = true;
-  SetDlgItemTextW(Handle(), 1098, Wide(name).c_str());
+  SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, Wide(name).c_str());
   settingName_ = false;
-  if (!name.empty()) frame_.ProfileFiles().List().Select(name);
+  // The list shows the profile's file when it has one; a name without a
+  // file yet (a new profile before Apply) leaves the list without selection.
+  ProfileList& list = frame_.ProfileFiles().List();
+  if (!name.empty() && list.Find(name) >= 0) {
+    list.Select(name);
+  } else {
+    list.ClearCurrent();
+  }
   SyncFileList();
-  if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(linkEnabled)), link->Redraw();
+  (void)linkEnabled;
+  RefreshLinkControls();
   RedrawButtonNames(profile);
   RedrawLightingButtons();
   UpdateEnables();
@@ -455,8 +505,8 @@ void CMainFrameDlg::SyncFileList() {
     for (const auto& n : names) fileList_.AddText(Wide(n).c_str());
   }
   const int selected = frame_.ProfileFiles().List().Selected();
-  if (SendDlgItemMessageW(Handle(), 1814, CB_GETCURSEL, 0, 0) != selected)
-    SendDlgItemMessageW(Handle(), 1814, CB_SETCURSEL, selected, 0);
+  if (SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_GETCURSEL, 0, 0) != selected)
+    SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_SETCURSEL, selected, 0);
 }
 
 void CMainFrameDlg::RedrawButtonNames(int profile) {
@@ -466,17 +516,32 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
     const MemoryCell cell = trevi.Cell(address);
     return cell.valid || cell.dirty ? static_cast<int>(cell.value) : -1;
   };
+  // A macro button is named after its macro, a launch button after its
+  // program, as the profile's own data say.
+  MacroSlotBank& bank = frame_.MacroSlots().Bank();
+  const int current = frame_.currentProfile();
+  sources.macroBlock = [&bank, current](int button, int p) -> std::span<const uint8_t> {
+    const MacroBlock* block = p == current && bank.IsLoaded(button) ? bank.Block(button) : nullptr;
+    return block ? std::span<const uint8_t>(block->Bytes()) : std::span<const uint8_t>();
+  };
+  CRegistryStore& store = frame_.Store();
+  sources.launchName = [&store](int button, int p) {
+    return store.ReadText(LaunchDisplayName(p, button + 1), CRegistryStore::kProfileFieldBufferBytes)
+        .value_or(std::u16string());
+  };
   for (int s = 0; s < 9; ++s) {
-    const std::u16string name = ButtonFunctionName(s, profile, sources);
-    plates_[s].SetCaption(Wide(name).c_str(), RGB(235, 235, 240), fonts_.Font(0));
+    const std::wstring name = Wide(ButtonFunctionName(s, profile, sources));
+    plates_[s].SetCaption(name.c_str(), RGB(235, 235, 240), fonts_.Font(0));
+    // The same text as the window's own, for screen readers and tests.
+    SetWindowTextW(plates_[s].Handle(), name.c_str());
     plates_[s].Redraw();
   }
 }
 
 void CMainFrameDlg::RedrawLightingButtons() {
   const bool battle = frame_.IsBattleMode();
-  if (auto& b = strips_[1119]) b->SetFrameBitmap(battle ? IDB_MODE_NORMAL : IDB_MODE_NORMAL_SEL), b->Redraw();
-  if (auto& b = strips_[1120]) b->SetFrameBitmap(battle ? IDB_MODE_BATTLE_SEL : IDB_MODE_BATTLE), b->Redraw();
+  if (auto& b = strips_[IDC_LIGHT_NORMAL]) b->SetFrameBitmap(battle ? IDB_MODE_NORMAL : IDB_MODE_NORMAL_SEL), b->Redraw();
+  if (auto& b = strips_[IDC_LIGHT_BATTLE]) b->SetFrameBitmap(battle ? IDB_MODE_BATTLE_SEL : IDB_MODE_BATTLE), b->Redraw();
 }
 
 void CMainFrameDlg::ShowBattery(int picture, int level, uint32_t animatePeriodMs, bool frameOnly) {
@@ -498,14 +563,57 @@ void CMainFrameDlg::ShowBattery(int picture, int level, uint32_t animatePeriodMs
 }
 
 int CMainFrameDlg::RunDeviceSelection(const std::vector<std::u16string>& lines) {
-  g_selectionLines = &lines;
-  const INT_PTR result =
-      DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(kSelectionTemplateId), Handle(), SelectionProcedure, 0);
-  g_selectionLines = nullptr;
-  return static_cast<int>(result);
+  // While the dialog's modal loop runs, a device notice or the retry timer
+  // would rebuild the device table or enter Connect again under the lines it
+  // shows; they wait until the choice is made. Then the table is read again:
+  // the chosen mouse is looked up by its path, and when it went away the
+  // user chooses again among the mice now attached.
+  CHidClient& hid = frame_.Hid();
+  std::vector<std::u16string> shown = lines;
+  for (;;) {
+    selecting_ = true;
+    CDeviceSelectionDlg dialog(frame_, shown);
+    const int result = dialog.Choose(Handle());
+    selecting_ = false;
+    const bool held = heldArrival_ || heldRemoval_;
+    if (!held || result < 0) {
+      if (heldArrival_ || heldRemoval_ || heldRetry_) PostMessageW(Handle(), kWmReplayDeviceWork, 0, 0);
+      return result;
+    }
+    const char16_t* chosenPath = hid.GetDevice(result);
+    const std::u16string chosen = chosenPath ? chosenPath : u"";
+    heldArrival_ = heldRemoval_ = false;
+    hid.CreateDeviceTable(kSupportedIds, static_cast<int>(std::size(kSupportedIds)), kPrimaryVersionLow,
+                          kPrimaryVersionHigh);
+    const int count = hid.GetRecognizedDevices();
+    // Connect checks the choice against the count it saw; it is the new one
+    // now (at least 1, so that a mouse that is gone fails to open and the
+    // window shows the plug-in page instead of ending).
+    frame_.SetCountAtConnect(count > 0 ? count : 1);
+    for (int i = 0; i < count; ++i) {
+      const char16_t* path = hid.GetDevice(i);
+      if (path && chosen == path) return i;
+    }
+    if (count <= 1) return 0;
+    shown = frame_.SelectionLines();
+  }
 }
 
-int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
+void CMainFrameDlg::ReplayHeldDeviceWork() {
+  if (selecting_) return;
+  const bool arrival = std::exchange(heldArrival_, false);
+  const bool removal = std::exchange(heldRemoval_, false);
+  const bool retry = std::exchange(heldRetry_, false);
+  // The table is checked again against what is attached now: a removal
+  // first (it drops a connection to a mouse that went away), then an
+  // arrival or the retry (they connect when nothing is connected).
+  if (removal) frame_.OnDeviceRemoval();
+  if (arrival) frame_.OnDeviceArrival();
+  if (retry && !frame_.connected()) frame_.OnTimer(kTimerRetry);
+  UpdateEnables();
+}
+
+bool CMainFrameDlg::RunMessage(MessageForm form, std::u16string_view text) {
   // The message dialog runs as the button dialog does: code 4 published and
   // the configuration page's controls off while it is open.
   const bool onPage3 = page_ == kViewConfig;
@@ -517,20 +625,18 @@ int CMainFrameDlg::RunQuestion(int messageNumber, UINT style) {
     EnableControls(false);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogButtonAssign);
   }
-  const std::wstring caption = AppMessageCaption();
-  const std::wstring text = AppMessageText(messageNumber);
-  const int answer = MessageBoxW(Handle(), text.c_str(), caption.c_str(), style | MB_TOPMOST);
+  const bool positive = ShowSkinnedMessage(Handle(), form, text);
   if (onPage3) {
     EnableControls(wereEnabled);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
   // Last: work held while the box was open may start now.
   frame_.EndDialog();
-  return answer;
+  return positive;
 }
 
 bool CMainFrameDlg::AskQuestion(int messageNumber) {
-  return RunQuestion(messageNumber, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return RunMessage(MessageForm::kQuestion, UiTexts().Message(messageNumber));
 }
 
 void CMainFrameDlg::CancelDialogs(bool postClose) {
@@ -545,12 +651,15 @@ void CMainFrameDlg::LaunchProgram(int launchRow) {
 
 std::u16string CMainFrameDlg::NameEditText() const {
   wchar_t text[64] = {};
-  GetDlgItemTextW(Handle(), 1098, text, static_cast<int>(std::size(text)));
+  GetDlgItemTextW(Handle(), IDC_PROFILE_NAME, text, static_cast<int>(std::size(text)));
   return Narrow16(text);
 }
 
 void CMainFrameDlg::ShowMessage(int number, std::u16string_view extra) {
-  ShowAppMessage(Handle(), number, extra);
+  // Numbers outside the table show nothing.
+  const std::u16string_view text = UiTexts().Message(number);
+  if (text.empty()) return;
+  RunMessage(MessageForm::kInformation, std::u16string(text) + std::u16string(extra));
 }
 
 WindowValue CMainFrameDlg::WindowHandle() const { return WindowToValue(Handle()); }
@@ -562,7 +671,7 @@ void CMainFrameDlg::KillTimer(int id) { Dialog::StopTimer(id); }
 // ---- commands ----
 
 void CMainFrameDlg::Hide(bool saveFirst) {
-  if (saveFirst) frame_.SaveProfile();
+  if (saveFirst && frame_.changesPending() && !ApplyChecked()) return;
   if (!frame_.connected()) {
     ShowMessage(kMsgNoDevice);
   } else if (!frame_.busy()) {
@@ -571,6 +680,19 @@ void CMainFrameDlg::Hide(bool saveFirst) {
   } else if (!frame_.fallbackConnection()) {
     ShowMessage(kMsgPleaseWait);
   }
+}
+
+bool CMainFrameDlg::ApplyChecked() {
+  // A name that neither a file nor the mouse can hold is refused before
+  // anything is written; the user corrects it in the edit.
+  const ProfileNameCheck check = CheckProfileName(NameEditText());
+  if (check != ProfileNameCheck::kOk) {
+    RunMessage(MessageForm::kInformation, ProfileNameCheckText(check));
+    SetFocus(Item(IDC_PROFILE_NAME));
+    return false;
+  }
+  frame_.SaveProfile();
+  return true;
 }
 
 void CMainFrameDlg::OnReset() {
@@ -587,22 +709,26 @@ void CMainFrameDlg::OnWebPage() {
 }
 
 void CMainFrameDlg::OnHelp() {
-  // Located at each click, as the language file was: current folder, the
-  // installation folder from `Path`, the executable's folder.
-  const auto guide = LocateFile(quickGuide_, kHelpFolder, MakeFileRoots(frame_.Store(), ModuleFolder()));
+  // The guide of the language chosen at start, by its full path: the current
+  // folder is whatever the program was started from.
+  const std::optional<std::u16string> guide =
+      quickGuide_.empty() ? std::nullopt
+                          : LocateFile(quickGuide_, kHelpFolder, MakeFileRoots(frame_.Store(), ModuleFolder()));
+  const std::u16string fileName = quickGuide_.empty() ? std::u16string(kEnglishQuickGuide) : quickGuide_;
   if (!guide) {
-    ShowMessage(kMsgDocumentNotFound, quickGuide_);
+    ShowMessage(kMsgDocumentNotFound, fileName);
     return;
   }
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(Handle(), L"open", Wide(*guide).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) ShowMessage(kMsgDocumentNotFound, quickGuide_);
+  const std::wstring path = Wide(*guide);
+  const auto result =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(Handle(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) ShowMessage(kMsgDocumentNotFound, fileName);
 }
 
 void CMainFrameDlg::OnLightingMode(bool battle) {
   if (!frame_.connected() || battle == frame_.IsBattleMode()) return;
   if (frame_.currentProfile() < 0 || frame_.currentProfile() >= kProfileCount) return;
-  if (battle) RunQuestion(kMsgBattleMode, MB_OK | MB_ICONINFORMATION);
+  if (battle) RunMessage(MessageForm::kInformation, UiTexts().Message(kMsgBattleMode));
   frame_.SetLightingMode(battle);
   RedrawLightingButtons();
 }
@@ -611,8 +737,68 @@ void CMainFrameDlg::OnLinkProgram() {
   const int p = frame_.currentProfile();
   if (p < 0 || p >= kProfileCount) return;
   std::u16string path;
-  if (!ChooseProgram(Handle(), u"", &path)) return;
+  const std::u16string start = ReadLinkedProgram(frame_.Store(), p).value_or(std::u16string());
+  if (!ChooseProgram(Handle(), start, &path)) return;
   if (StoreLinkedProgram(frame_.Store(), p, path)) frame_.MarkChanged();
+  RefreshLinkControls();
+}
+
+void CMainFrameDlg::OnLinkSwitch() {
+  const int p = frame_.currentProfile();
+  if (p < 0 || p >= kProfileCount) return;
+  // Without a linked program there is nothing to switch on: the switch asks
+  // for the program first.
+  if (!frame_.linkEnabled() && !ReadLinkedProgram(frame_.Store(), p)) {
+    OnLinkProgram();
+    if (!ReadLinkedProgram(frame_.Store(), p)) return;
+  }
+  frame_.ToggleLink();
+  RefreshLinkControls();
+}
+
+void CMainFrameDlg::RefreshLinkControls() {
+  const int p = frame_.currentProfile();
+  const std::optional<std::u16string> program =
+      p >= 0 && p < kProfileCount ? ReadLinkedProgram(frame_.Store(), p) : std::nullopt;
+  // The switch stays off while no program is linked.
+  if (!program) frame_.SetLinkEnabled(false);
+  if (auto& link = strips_[IDC_LINK_SWITCH]) {
+    link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled()));
+    std::u16string tip(UiTexts().Tooltip(26));
+    if (program) {
+      const size_t slash = program->find_last_of(u"\\/");
+      tip += u": " + (slash == std::u16string::npos ? *program : program->substr(slash + 1));
+    }
+    link->SetTipText(Wide(tip).c_str());
+    link->Redraw();
+  }
+  if (auto it = commands_.find(IDC_LINK_PROGRAM); it != commands_.end() && it->second) {
+    std::u16string tip(UiTexts().Tooltip(27));
+    if (program) tip += u"\n" + *program;
+    it->second->SetTipText(Wide(tip).c_str());
+  }
+}
+
+void CMainFrameDlg::OnFileListPick() {
+  const int index = static_cast<int>(SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_GETCURSEL, 0, 0));
+  const wchar_t* text = fileList_.TextAt(index);
+  const int p = frame_.currentProfile();
+  CProfileFiles& files = frame_.ProfileFiles();
+  if (!text || p < 0 || p >= kProfileCount || frame_.busy()) {
+    SyncFileList();
+    return;
+  }
+  files.SetProfile(p);
+  if (Narrow16(text) == files.ProfileName(p) && !frame_.changesPending()) return;  // already shown
+  if (!LoadProfileFileAsCurrent(files, frame_.Trevi(), Narrow16(text))) {
+    ShowMessage(kMsgLoadFailed, u" " + Narrow16(text) + u".PF");
+    SyncFileList();
+    return;
+  }
+  frame_.MarkChanged();
+  frame_.ShowProfile(p, true);
+  CPostMessagePoster poster;
+  PostOsdNotify(frame_.Store(), kOsdProfile, p, poster);
 }
 
 void CMainFrameDlg::OnFileCommand(int id) {
@@ -625,42 +811,67 @@ void CMainFrameDlg::OnFileCommand(int id) {
   request.defaultExtension = kProfileFileExtension;
   request.initialFolder = files.DataFolder().wstring();
   request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  RealFileAccess disk;
   switch (id) {
-    case 1115:
+    case IDC_NEW_PROFILE:
       if (auto name = files.NewProfileName()) {
         frame_.ResetProfile(p, false, *name);
         frame_.MarkChanged();
       }
       break;
-    case 1116:
-      if (files.DeleteProfile()) {
-        SyncFileList();
+    case IDC_DELETE_PROFILE: {
+      const std::u16string current = files.List().Current();
+      if (current.empty()) {
+        ShowMessage(kMsgNoSelectedItem);
+        break;
       }
+      if (!RunMessage(MessageForm::kQuestion, DeleteQuestionText(current))) break;
+      if (!files.DeleteProfile()) ShowMessage(kMsgWriteFailed, u" " + current + u".PF");
+      // The list, its box and the name field show the profile as it now is:
+      // its name stays (the mouse holds it), the deleted file is gone.
+      files.ScanProfileFiles();
+      files.List().ClearCurrent();
+      SyncFileList();
+      InvalidateRect(Item(IDC_FILE_LIST), nullptr, TRUE);
       break;
-    case 1117:
+    }
+    case IDC_DUPLICATE_PROFILE:
       if (auto name = files.DuplicateProfileName()) {
         settingName_ = true;
-        SetDlgItemTextW(Handle(), 1098, Wide(*name).c_str());
+        SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, Wide(*name).c_str());
         settingName_ = false;
         frame_.MarkChanged();
       }
       break;
-    case 1118: {
-      const std::u16string name = files.ProfileName(p);
-      if (name.empty()) {
+    case IDC_EXPORT_PROFILE: {
+      // Checked before a destination is asked for: the file of the name shown.
+      const auto source = ExportSource(disk, files);
+      if (!source) {
         ShowMessage(kMsgNoSelectedItem);
         break;
       }
+      const std::u16string name = files.ProfileName(p);
       request.initialName = Wide(name);
       std::wstring path;
-      if (AskSaveFileName(Handle(), request, &path)) files.ExportProfile(std::filesystem::path(path));
+      if (!AskSaveFileName(Handle(), request, &path)) break;
+      files.List().Select(name);
+      files.ExportProfile(std::filesystem::path(path));
+      SyncFileList();
       break;
     }
-    case 1787: {
+    case IDC_IMPORT_PROFILE: {
       request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
       std::wstring path;
-      if (AskOpenFileName(Handle(), request, &path) && files.ImportProfile(std::filesystem::path(path))) {
+      if (!AskOpenFileName(Handle(), request, &path)) break;
+      const ImportCheck check = CheckImportFile(disk, files, std::filesystem::path(path));
+      if (check != ImportCheck::kOk) {
+        RunMessage(MessageForm::kInformation, ImportCheckText(check));
+        break;
+      }
+      if (files.ImportProfile(std::filesystem::path(path))) {
         SyncFileList();
+      } else {
+        ShowMessage(kMsgWriteFailed);
       }
       break;
     }
@@ -671,44 +882,48 @@ void CMainFrameDlg::OnFileCommand(int id) {
 
 bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
   switch (id) {
-    case 1005:
+    case IDC_PAGE_OK:
       userHidden_ = true;
       HideWindow();
       break;
-    case 1020:
-    case kCmdExit: frame_.Exit(); break;
-    case 1001:
-    case 1014: Hide(false); break;
-    case 1015: Hide(true); break;
-    case 1013: frame_.SaveProfile(); break;
-    case 1006: OnReset(); break;
-    case 1007: OnWebPage(); break;
-    case 1008: OnHelp(); break;
-    case 1119: OnLightingMode(false); break;
-    case 1120: OnLightingMode(true); break;
-    case 1130: case 1131: case 1132: case 1133: case 1134:
-      frame_.OnProfileButton(id - 1130);
+    case IDC_PAGE_EXIT:
+    case IDM_EXIT: frame_.Exit(); break;
+    case IDC_CLOSE:
+    case IDC_CANCEL: Hide(false); break;
+    case IDC_OK: Hide(true); break;
+    case IDC_APPLY: ApplyChecked(); break;
+    case IDC_RESET: OnReset(); break;
+    case IDC_WEB_PAGE: OnWebPage(); break;
+    case IDC_HELP_GUIDE: OnHelp(); break;
+    case IDC_LIGHT_NORMAL: OnLightingMode(false); break;
+    case IDC_LIGHT_BATTLE: OnLightingMode(true); break;
+    case IDC_PROFILE_0: case IDC_PROFILE_1: case IDC_PROFILE_2: case IDC_PROFILE_3: case IDC_PROFILE_4:
+      frame_.OnProfileButton(id - IDC_PROFILE_0);
       break;
-    case 1098:
-      if (code == EN_CHANGE && !settingName_ && GetFocus() == Item(1098)) frame_.MarkChanged();
+    case IDC_PROFILE_NAME:
+      if (code == EN_CHANGE && !settingName_ && GetFocus() == Item(IDC_PROFILE_NAME)) frame_.MarkChanged();
       break;
-    case 1786:
-      SetFocus(Item(1814));
-      SendDlgItemMessageW(Handle(), 1814, CB_SHOWDROPDOWN, TRUE, 0);
+    case IDC_FILE_DROP:
+      SetFocus(Item(IDC_FILE_LIST));
+      SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_SHOWDROPDOWN, TRUE, 0);
       break;
-    case 1814:
-      if (code == CBN_SELCHANGE) {
-        const int index = static_cast<int>(SendDlgItemMessageW(Handle(), 1814, CB_GETCURSEL, 0, 0));
-        const wchar_t* text = fileList_.TextAt(index);
-        if (text && frame_.currentProfile() < kProfileCount) {
-          frame_.LoadProfileFile(Narrow16(text));
-        }
+    case IDC_FILE_LIST:
+      // A file is loaded when the user settles on it: a click in the open
+      // list or Enter (CBN_SELENDOK), or an arrow key on the closed box.
+      // Moving over the open list only highlights.
+      if (code == CBN_SELENDOK ||
+          (code == CBN_SELCHANGE && !SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_GETDROPPEDSTATE, 0, 0))) {
+        OnFileListPick();
+      } else if (code == CBN_SELENDCANCEL) {
+        SyncFileList();
       }
       break;
-    case 1115: case 1116: case 1117: case 1118: case 1787:
+    case IDC_NEW_PROFILE: case IDC_DELETE_PROFILE: case IDC_DUPLICATE_PROFILE: case IDC_EXPORT_PROFILE:
+    case IDC_IMPORT_PROFILE:
       OnFileCommand(id);
       break;
-    case 1010: OnLinkProgram(); break;
+    case IDC_LINK_PROGRAM: OnLinkProgram(); break;
+    case IDC_LINK_SWITCH: OnLinkSwitch(); break;
     case 1009: OpenSensitivityDialog(); break;
     case 1012: OpenLightingDialog(); break;
     case 1746:
@@ -719,10 +934,6 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
       if (code == BN_CLICKED) OnButtonPlate(SlotOfControl(id));
       break;
     case 1011: RunMacroEditor(); break;
-    case 1817:
-      frame_.ToggleLink();
-      if (auto& link = strips_[1817]) link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled())), link->Redraw();
-      break;
     case kCmdShow: {
       const bool firstShow = frame_.startHidden();
       frame_.OnShow();
@@ -746,12 +957,19 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
 void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerRetry && selecting_) {
+    // A one-shot retry: held until the selection dialog has ended.
+    Dialog::StopTimer(id);
+    heldRetry_ = true;
+    return true;
+  }
   frame_.OnTimer(static_cast<int>(id));
   UpdateEnables();
   return true;
 }
 
 void CMainFrameDlg::OnDestroy() {
+  notifyIcon_.Remove();
   progress_.Hide();
   for (int id = kFirstTransferTimer; id <= kLastTransferTimer; ++id) Dialog::StopTimer(id);
 }
@@ -772,7 +990,7 @@ void CMainFrameDlg::DrawHighlight(int item) {
 
 void CMainFrameDlg::OnHover(WPARAM wParam, LPARAM lParam, bool enter) {
   int item = static_cast<int>(wParam) - static_cast<int>(kHoverRelayBase);
-  if (reinterpret_cast<HWND>(lParam) == Item(1745) && lParam) item = 9;
+  if (reinterpret_cast<HWND>(lParam) == Item(IDC_SPOT_9) && lParam) item = 9;
   if (item < 0 || item > 9) return;
   if (enter) {
     if (highlighted_ < 0) {
@@ -799,11 +1017,10 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
       return FALSE;
     case WM_ERASEBKGND: {
-      const Bitmap* pictures[] = {&page0_, &page1_, &page2_, &page3_};
-      if (page_ < 0 || page_ > 3 || !*pictures[page_]) return FALSE;
+      if (page_ < 0 || page_ > 3 || !PagePicture(page_)) return FALSE;
       HDC dc = reinterpret_cast<HDC>(wParam);
       MemoryDC source(dc);
-      SelectInto select(source.Get(), pictures[page_]->Get());
+      SelectInto select(source.Get(), PagePicture(page_).Get());
       RECT client{};
       GetClientRect(Handle(), &client);
       BitBlt(dc, 0, 0, client.right, client.bottom, source.Get(), 0, 0, SRCCOPY);
@@ -813,12 +1030,12 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (id == 999) {
+      if (id == IDC_PAGE_TEXT) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kPageTextColour);
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
       }
-      if (id == 1098) {  // read-only or disabled name
+      if (id == IDC_PROFILE_NAME) {  // read-only or disabled name
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kNameReadOnlyColour);
         SetBkColor(dc, kNamePlateColour);
@@ -828,7 +1045,7 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CTLCOLOREDIT: {
       HDC dc = reinterpret_cast<HDC>(wParam);
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == 1098) {
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_PROFILE_NAME) {
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, kNamePlateColour);
         return reinterpret_cast<INT_PTR>(nameBrush_.Get());
@@ -843,7 +1060,18 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_DEVICECHANGE:
-      frame_.OnDeviceChange(ClassifyDeviceChange(wParam, lParam));
+      {
+        const DeviceChange change = ClassifyDeviceChange(wParam, lParam);
+        if (selecting_) {
+          if (change.hidInterface) {
+            heldArrival_ = heldArrival_ || change.event == DeviceChange::Event::kArrival;
+            heldRemoval_ = heldRemoval_ || change.event == DeviceChange::Event::kRemoval;
+          }
+          SetMessageResult(TRUE);
+          return TRUE;
+        }
+        frame_.OnDeviceChange(change);
+      }
       UpdateEnables();
       SetMessageResult(TRUE);
       return TRUE;
@@ -853,10 +1081,16 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetMessageResult(handled);
       return TRUE;
     }
+    case kWmReplayDeviceWork:
+      ReplayHeldDeviceWork();
+      return TRUE;
+    case CNotifyIcon::kCallbackMessage:
+      notifyIcon_.OnCallback(lParam);
+      return TRUE;
     case WM_KEYUP:
       // Enter released in the name edit (CEditEx posts it here).
       if (wParam == 0 && lParam == 0) {
-        frame_.SaveProfile();
+        ApplyChecked();
         UpdateEnables();
         return TRUE;
       }
@@ -866,6 +1100,10 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnHover(wParam, lParam, msg == WM_MOUSEHOVER);
       return TRUE;
     default:
+      if (msg == CNotifyIcon::TaskbarCreatedMessage()) {
+        notifyIcon_.Restore();
+        return TRUE;
+      }
       return Dialog::OnMessage(msg, wParam, lParam);
   }
 }

@@ -14,9 +14,13 @@
 
 #include "app/app_commands.h"
 #include "app/main_frame.h"
+#include "app/notify_icon_win32.h"
+#include "dialogs/layout_win32.h"
 #include "osd/osd_progress_win32.h"
 #include "platform/dialog_win32.h"
 #include "platform/gdi_win32.h"
+#include "platform/handle_win32.h"
+#include "buttons/message_box_win32.h"
 #include "settings/fonts_win32.h"
 #include "skin/animate_button_win32.h"
 #include "skin/color_combo_win32.h"
@@ -39,7 +43,6 @@ void SetDeviceDescription();
 class CMainFrameDlg : public Dialog, public MainFrameView {
  public:
   static constexpr int kTemplateId = 741;
-  static constexpr int kSelectionTemplateId = 742;
 
   explicit CMainFrameDlg(bool startHidden);
   ~CMainFrameDlg() override;
@@ -96,6 +99,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void SetUpControls();
   void PlaceControls(int page);
   void ShowControls(int page, bool show);
+  const Bitmap& PagePicture(int page);
   void UpdateEnables();
   void RedrawLightingButtons();
   void RedrawButtonNames(int profile);
@@ -109,7 +113,22 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnLinkProgram();
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
   void DrawHighlight(int item);
-  int RunQuestion(int messageNumber, UINT style);
+  // Questions and notices of this window: the skinned message dialog, run
+  // as a dialog with code 4 (controls off, `Current Dialog` 4).
+  bool RunMessage(MessageForm form, std::u16string_view text);
+  // Apply (1013, 1015 and Enter in the name field) after the name in the
+  // edit passes the name rules; false when it was refused.
+  bool ApplyChecked();
+  void OnFileListPick();
+  void OnLinkSwitch();
+  void RefreshLinkControls();
+  void AddPlainTooltips();
+  // The notification-area icon is shown while the window is hidden and no
+  // companion program shows its own.
+  void UpdateNotifyIcon();
+  // Device notices and the retry timer that arrive while the selection
+  // dialog's modal loop runs are held, and replayed once it has ended.
+  void ReplayHeldDeviceWork();
   int RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode);
   void CancelSettingsDialogs(bool postClose);
   // Button assignment (button_dialog_host_win32.cpp): the slot a plate or a
@@ -123,6 +142,13 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void CancelMacroEditor(bool postClose);
 
   MainFrame frame_;
+  CDialogLayout layout_;
+  CNotifyIcon notifyIcon_;
+  Icon bigIcon_, smallIcon_;
+  HWND plainTips_ = nullptr;  // tooltips of the list, the name field and the battery; a child window
+  bool selecting_ = false;    // the device-selection dialog runs
+  bool hidden_ = false;       // hidden by a command, a lost mouse or "Automation"
+  bool heldArrival_ = false, heldRemoval_ = false, heldRetry_ = false;
   // Skinned controls, by control id.
   std::map<int, std::unique_ptr<CHoverButtonEx>> strips_;
   std::map<int, std::unique_ptr<CUiKeyIndex>> commands_;
@@ -133,9 +159,9 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   CColorCombox fileList_;
   COsdProgress progress_;
   CUiFonts fonts_;
-  Bitmap page0_, page1_, page2_, page3_;
+  std::array<Bitmap, 4> pages_;  // the pictures of pages 0..3, loaded on first use
   Brush nameBrush_;
-  HANDLE mutex_ = nullptr;
+  KernelHandle mutex_;
   bool mutexExisted_ = false;
   bool keepHidden_ = false;
   bool userHidden_ = false;  // put away with a hide command until "Show"

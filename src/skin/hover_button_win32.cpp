@@ -25,8 +25,11 @@ bool CHoverButtonEx::SetFrameBitmap(int bitmapId) {
 }
 
 void CHoverButtonEx::SetTipText(const wchar_t* text, bool activate) {
+  // The control is made when the pointer first rests on the button (and
+  // made afresh then, so that it pops up at once): a window of many buttons
+  // starts without a tooltip window each.
   tipText_ = text ? text : L"";
-  tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+  if (tooltip_.Exists()) tooltip_.SetText(Handle(), tipText_.c_str(), activate);
 }
 
 void CHoverButtonEx::ReleaseResources() {
@@ -104,6 +107,7 @@ void CHoverButtonEx::DrawItem(const DRAWITEMSTRUCT& item) {
                frameHeight_, SRCCOPY);
   }
   DrawOverFrame(buffer, r);
+  DrawKeyboardFocus(buffer, item);
 }
 
 void CHoverButtonEx2::SetCaption(const wchar_t* text, COLORREF colour, HFONT font, const RECT* rect) {

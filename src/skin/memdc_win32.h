@@ -30,4 +30,19 @@ class CMyMemDC {
   bool buffered_ = false;
 };
 
+// The dotted focus rectangle of an owner-drawn control that holds the
+// keyboard focus, 2 pixels inside its item rectangle; none while the system
+// hides keyboard cues (ODS_NOFOCUSRECT, until the user first uses the keys).
+// Drawn by inverting, so it shows on every picture.
+inline void DrawKeyboardFocus(HDC dc, const DRAWITEMSTRUCT& item) {
+  if (!(item.itemState & ODS_FOCUS) || (item.itemState & ODS_NOFOCUSRECT)) return;
+  RECT r = item.rcItem;
+  InflateRect(&r, -2, -2);
+  const COLORREF text = SetTextColor(dc, RGB(255, 255, 255));
+  const COLORREF back = SetBkColor(dc, RGB(0, 0, 0));
+  DrawFocusRect(dc, &r);
+  SetTextColor(dc, text);
+  SetBkColor(dc, back);
+}
+
 }  // namespace pelmo

@@ -49,7 +49,13 @@ bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabl
 
 void CxSkinButton::SetTipText(const wchar_t* text, bool activate) {
   tipText_ = text ? text : L"";
-  tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+  tipActive_ = activate;
+  if (tooltip_.Exists()) tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+}
+
+void CxSkinButton::RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!tooltip_.Exists() && !tipText_.empty()) tooltip_.SetText(Handle(), tipText_.c_str(), tipActive_);
+  tooltip_.Relay(Handle(), msg, wParam, lParam);
 }
 
 bool CxSkinButton::PointerOver(LPARAM lParam) const {
@@ -79,7 +85,7 @@ LRESULT CxSkinButton::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = Handle();
   switch (msg) {
     case WM_LBUTTONDOWN: {
-      tooltip_.Relay(hwnd, msg, wParam, lParam);
+      RelayToTooltip(msg, wParam, lParam);
       if (over_) {
         TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_LEAVE, hwnd, 0};
         if (TrackMouseEvent(&cancel)) over_ = false;
@@ -89,7 +95,7 @@ LRESULT CxSkinButton::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case WM_MOUSEMOVE:
-      tooltip_.Relay(hwnd, msg, wParam, lParam);
+      RelayToTooltip(msg, wParam, lParam);
       if (pressed_ && GetCapture() == hwnd) {
         bool inside = PointerOver(lParam);
         bool shown = (SendMessageW(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
@@ -114,7 +120,7 @@ LRESULT CxSkinButton::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         else if (kind_ == SkinButtonKind::kRadio)
           SendMessageW(hwnd, BM_SETCHECK, TRUE, 0);
       }
-      tooltip_.Relay(hwnd, msg, wParam, lParam);
+      RelayToTooltip(msg, wParam, lParam);
       pressed_ = false;
       return Default(msg, wParam, lParam);  // BN_CLICKED when released over the button
     case WM_LBUTTONDBLCLK:
@@ -143,6 +149,9 @@ LRESULT CxSkinButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
         pressed_ = false;
       }
+      // A Space press that loses the focus before its release would leave
+      // the button drawn pressed for good.
+      if (SendMessageW(hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED) SendMessageW(hwnd, BM_SETSTATE, FALSE, 0);
       break;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) {
@@ -235,6 +244,7 @@ void CxSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   } else {
     FillRect(buffer, &r, GetSysColorBrush(COLOR_BTNFACE));
   }
+  DrawKeyboardFocus(buffer, item);
   wchar_t text[256];
   int length = GetWindowTextW(hwnd, text, 256);
   if (length <= 0) return;
@@ -262,7 +272,7 @@ LRESULT CUiKeyIndex::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND hwnd = Handle();
   switch (msg) {
     case WM_MOUSEMOVE:
-      tooltip_.Relay(hwnd, msg, wParam, lParam);
+      RelayToTooltip(msg, wParam, lParam);
       if (!over_) {
         // Hover time 0: the button takes the focus as soon as the pointer rests.
         TRACKMOUSEEVENT track{sizeof track, TME_HOVER | TME_LEAVE, hwnd, 0};
@@ -273,15 +283,16 @@ LRESULT CUiKeyIndex::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return Default(msg, wParam, lParam);
     case WM_MOUSEHOVER:
+      // The window becomes active, but the keyboard focus stays where the
+      // user put it: a hover that took it would make Space and Enter act on
+      // whatever the pointer happens to rest on.
       if (HWND parent = Parent()) SetActiveWindow(parent);
-      SetFocus(hwnd);
       Redraw();
       if (!hovered_) hovered_ = 1;
       return 0;
     case WM_MOUSELEAVE:
       over_ = false;
       Redraw();
-      SetFocus(nullptr);
       hovered_ = 0;
       return 0;
     case WM_LBUTTONDOWN:

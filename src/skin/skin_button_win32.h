@@ -1,8 +1,8 @@
 #pragma once
 // CxSkinButton: a push button drawn from one bitmap per state (normal,
 // pressed, over, disabled), optionally shaped by a mask, with a tooltip.
-// CUiKeyIndex: the command button variant that takes the focus as soon as
-// the pointer rests on it and ignores double clicks.
+// CUiKeyIndex: the command button variant that lights up as soon as the
+// pointer rests on it and ignores double clicks.
 
 #include <windows.h>
 
@@ -36,6 +36,9 @@ class CxSkinButton : public SubclassedWindow {
   virtual LRESULT OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
   void ReleaseBitmaps();
   bool PointerOver(LPARAM lParam) const;
+  // Relays a mouse message to the tooltip, creating the control on the
+  // first one: a window of many buttons starts without a tooltip window each.
+  void RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam);
 
   Tooltip tooltip_;
   bool over_ = false;
@@ -53,6 +56,7 @@ class CxSkinButton : public SubclassedWindow {
   int drawMode_ = 0;
   COLORREF textColour_ = GetSysColor(COLOR_BTNTEXT);
   std::wstring tipText_;
+  bool tipActive_ = true;
 };
 
 class CUiKeyIndex : public CxSkinButton {

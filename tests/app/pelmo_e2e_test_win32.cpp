@@ -25,14 +25,11 @@ using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 using pelmo_test::WaitFor;
 using pelmo_test::WindowSize;
+using pelmo_test::DataFolder;
+using pelmo_test::FindMessageBox;
+using pelmo_test::FindProcessWindow;
 
 constexpr int kProfile0 = 0x100;  // B(0)
-
-std::filesystem::path DataFolder() {
-  wchar_t documents[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
-  return std::filesystem::path(documents) / L"Wireless Korvo";
-}
 
 // The live-byte command reports of the trace: (offset, value) in order.
 std::vector<std::pair<int, int>> LiveBytes(const std::vector<pelmo::VirtualTransfer>& trace) {
@@ -66,30 +63,6 @@ std::vector<int> LedModes(const std::vector<pelmo::VirtualTransfer>& trace) {
     }
   }
   return out;
-}
-
-// A visible message box of the process: a dialog other than the main window.
-HWND FindMessageBox(DWORD pid, HWND mainWindow) {
-  struct Search {
-    DWORD pid;
-    HWND main;
-    HWND found;
-  } search{pid, mainWindow, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        if (owner == s->pid && w != s->main && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 class PelmoEndToEnd : public ::testing::Test {
@@ -270,8 +243,26 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) == FALSE; }, 3000));
 
+  // Delete asks first; the negative answer keeps the file.
   PostMessageW(window_, WM_COMMAND, 1116, 0);
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
+      << "1116 did not ask";
+  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
+  Sleep(300);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  PostMessageW(window_, WM_COMMAND, 1116, 0);
+  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(file); }, 5000)) << "1116 kept the file";
+  // The list no longer offers the deleted file and its box shows nothing.
+  HWND combo = GetDlgItem(window_, 1814);
+  EXPECT_TRUE(WaitFor([&] {
+    return SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"NewPF")) ==
+               CB_ERR &&
+           SendMessageW(combo, CB_GETCURSEL, 0, 0) == CB_ERR;
+  }, 3000));
   std::filesystem::remove(file, ignored);
 }
 

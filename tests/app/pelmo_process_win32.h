@@ -2,6 +2,9 @@
 // Starting Pelmo.exe from a test and finding its main window (dialog 741,
 // title "Pelmo"), shown or hidden.
 #include <windows.h>
+#include <shlobj.h>
+
+#include <filesystem>
 
 #include <chrono>
 #include <string>
@@ -127,6 +130,61 @@ inline std::wstring ItemText(HWND w, int id) {
 inline bool OnConfigurationPage(HWND w) {
   const SIZE size = WindowSize(w);
   return w && IsWindowVisible(w) && size.cx == 960 && size.cy == 660 && IsWindowVisible(GetDlgItem(w, 1130));
+}
+
+// The profile files' folder of the build's Wine prefix.
+inline std::filesystem::path DataFolder() {
+  wchar_t documents[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
+  return std::filesystem::path(documents) / L"Wireless Korvo";
+}
+
+// The window of a process with the given title (the selection dialog).
+inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+  } search{pid, title, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t text[64] = {};
+        GetWindowTextW(w, text, 64);
+        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A visible message box of the process: a dialog other than the main window.
+inline HWND FindMessageBox(DWORD pid, HWND mainWindow) {
+  struct Search {
+    DWORD pid;
+    HWND main;
+    HWND found;
+  } search{pid, mainWindow, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (owner == s->pid && w != s->main && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace pelmo_test

@@ -208,9 +208,10 @@ TEST_F(ButtonsTest, DoubleClickGivesTwoPressesOnASkinnedButtonAndOneOnTheCommand
   EXPECT_EQ(host.Commands(1115, BN_CLICKED), 2);
 }
 
-TEST_F(ButtonsTest, CommandButtonTakesTheFocusOnHoverAndDropsItOnLeave) {
+TEST_F(ButtonsTest, CommandButtonActivatesOnHoverButLeavesTheFocusWhereItWas) {
   CUiKeyIndex command;
   HWND hc = OwnerDrawn(1009, 20, 20);
+  HWND edit = host.AddChild(L"EDIT", WS_BORDER | WS_TABSTOP, 20, 80, 120, 22, 1098, L"name");
   ASSERT_TRUE(command.Attach(hc));
   command.SetStateBitmaps(IDB_TEST_BUTTON_NORMAL, IDB_TEST_BUTTON_PRESSED, IDB_TEST_BUTTON_OVER);
   // Another window of the program is active first.
@@ -222,14 +223,44 @@ TEST_F(ButtonsTest, CommandButtonTakesTheFocusOnHoverAndDropsItOnLeave) {
   ASSERT_TRUE(MoveMouseTo(hc, 10, 10));
   ASSERT_TRUE(WaitFor([&] { return command.IsHovered(); }, 5000, host.Handle()));
   EXPECT_EQ(GetActiveWindow(), host.Handle());
-  EXPECT_EQ(GetFocus(), hc);
+  EXPECT_NE(GetFocus(), hc) << "the hover took the keyboard focus";
   EXPECT_TRUE(command.IsOver());
   EXPECT_TRUE(WaitFor([&] { return PixelOf(hc, 15, 10) == kHoverColour; }, 3000, host.Handle()));
-
   AwayAndSettle();
   ASSERT_TRUE(WaitFor([&] { return !command.IsHovered(); }, 5000, host.Handle()));
-  EXPECT_EQ(GetFocus(), nullptr);
   EXPECT_FALSE(command.IsOver());
+
+  // The user's focus survives a pass of the pointer over the button.
+  SetFocus(edit);
+  ASSERT_TRUE(WaitFor([&] { return GetFocus() == edit; }, 3000, host.Handle()));
+  ASSERT_TRUE(MoveMouseTo(hc, 10, 10));
+  ASSERT_TRUE(WaitFor([&] { return command.IsHovered(); }, 5000, host.Handle()));
+  AwayAndSettle();
+  ASSERT_TRUE(WaitFor([&] { return !command.IsHovered(); }, 5000, host.Handle()));
+  EXPECT_EQ(GetFocus(), edit);
+}
+
+TEST_F(ButtonsTest, SpaceOnACommandButtonClicksOnceAndNeverStaysDrawnPressed) {
+  CUiKeyIndex command;
+  HWND hc = OwnerDrawn(1011, 20, 20, WS_TABSTOP);
+  HWND edit = host.AddChild(L"EDIT", WS_BORDER | WS_TABSTOP, 20, 80, 120, 22, 1098, L"name");
+  ASSERT_TRUE(command.Attach(hc));
+  command.SetStateBitmaps(IDB_TEST_BUTTON_NORMAL, IDB_TEST_BUTTON_PRESSED, IDB_TEST_BUTTON_OVER);
+  auto pushed = [&] { return (SendMessageW(hc, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  SetFocus(hc);
+  ASSERT_TRUE(WaitFor([&] { return GetFocus() == hc; }, 3000, host.Handle()));
+  Tap(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return host.Commands(1011, BN_CLICKED) == 1; }, 3000, host.Handle()));
+  EXPECT_FALSE(pushed());
+  // Space held while the focus moves away: the pressed look goes with it.
+  Key(VK_SPACE, true);
+  ASSERT_TRUE(WaitFor(pushed, 3000, host.Handle()));
+  SetFocus(edit);
+  ASSERT_TRUE(WaitFor([&] { return !pushed(); }, 3000, host.Handle())) << "left drawn pressed";
+  Key(VK_SPACE, false);
+  Observe(200, host.Handle());
+  EXPECT_FALSE(pushed());
+  EXPECT_EQ(host.Commands(1011, BN_CLICKED), 1);
 }
 
 TEST_F(ButtonsTest, CommandButtonDraggedOffBeforeReleaseDoesNotClick) {

@@ -1,0 +1,120 @@
+// Start-up time of Pelmo.exe against a blank Win32 window of the same size,
+// under the same Wine, in one run: the time from CreateProcess until the
+// configuration page (960 x 660, profile buttons shown, the mouse's profile
+// loaded from the virtual mouse) is visible, and until the blank window is.
+// Runs alternate; prints each run, the medians and their ratio.
+//
+// Usage: pelmo_startup_bench [runs [program]]   (default 9 runs of
+// Pelmo.exe; the program and pelmo_blank_window.exe are looked for beside
+// this one)
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Beside(const wchar_t* name) {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path);
+  folder.erase(folder.find_last_of(L"\\/") + 1);
+  return folder + name;
+}
+
+struct Found {
+  DWORD pid;
+  const wchar_t* title;
+  HWND window;
+};
+
+HWND FindVisible(DWORD pid, const wchar_t* title) {
+  Found found{pid, title, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner != f->pid || !IsWindowVisible(w)) return TRUE;
+        wchar_t text[32] = {};
+        GetWindowTextW(w, text, 32);
+        if (std::wcscmp(text, f->title) != 0) return TRUE;
+        RECT r{};
+        GetWindowRect(w, &r);
+        if (r.right - r.left != 960 || r.bottom - r.top != 660) return TRUE;
+        f->window = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.window;
+}
+
+// Milliseconds from start to the window's appearance; -1 on a time-out.
+double TimeToWindow(const std::wstring& exe, const wchar_t* title, bool configurationPage) {
+  std::wstring command = L"\"" + exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const auto start = std::chrono::steady_clock::now();
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    return -1;
+  double ms = -1;
+  HWND window = nullptr;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    window = FindVisible(info.dwProcessId, title);
+    // Pelmo's page 3: its profile buttons are shown once the profile is loaded.
+    if (window && (!configurationPage || IsWindowVisible(GetDlgItem(window, 1130)))) {
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      break;
+    }
+    Sleep(1);
+  }
+  // Pelmo ends on its "Exit" command; the blank window on WM_CLOSE.
+  if (window) PostMessageW(window, configurationPage ? WM_COMMAND : WM_CLOSE, configurationPage ? 57665 : 0, 0);
+  if (WaitForSingleObject(info.hProcess, 15000) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return ms;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+  std::wstring program = L"Pelmo.exe";
+  if (argc > 2) program.assign(argv[2], argv[2] + std::strlen(argv[2]));
+  const std::wstring pelmo = Beside(program.c_str());
+  const std::wstring blank = Beside(L"pelmo_blank_window.exe");
+  std::vector<double> page, empty;
+  // One start of each first, unmeasured: the first start of a program reads
+  // its image from disk.
+  TimeToWindow(pelmo, L"Pelmo", true);
+  TimeToWindow(blank, L"Blank", false);
+  for (int i = 0; i < runs; ++i) {
+    const double p = TimeToWindow(pelmo, L"Pelmo", true);
+    const double b = TimeToWindow(blank, L"Blank", false);
+    std::printf("run %d: configuration page %.0f ms, blank window %.0f ms\n", i + 1, p, b);
+    if (p < 0 || b < 0) {
+      std::printf("a window did not appear within 30 s\n");
+      return 1;
+    }
+    page.push_back(p);
+    empty.push_back(b);
+  }
+  const double mp = Median(page), mb = Median(empty);
+  std::printf("median of %d: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, mp, mb,
+              mb > 0 ? mp / mb : 0.0);
+  return 0;
+}
