@@ -139,30 +139,6 @@ inline std::filesystem::path DataFolder() {
   return std::filesystem::path(documents) / L"Wireless Korvo";
 }
 
-// The window of a process with the given title (the selection dialog).
-inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* title;
-    HWND found;
-  } search{pid, title, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t text[64] = {};
-        GetWindowTextW(w, text, 64);
-        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A visible message box of the process: a dialog other than the main window.
 inline HWND FindMessageBox(DWORD pid, HWND mainWindow) {
   struct Search {
