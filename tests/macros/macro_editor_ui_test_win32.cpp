@@ -124,7 +124,10 @@ class MacroEditorTest : public ::testing::Test {
               [](HWND h, LPARAM p) -> BOOL {
                 wchar_t cls[16] = {};
                 GetClassNameW(h, cls, 16);
-                if (IsWindowVisible(h) && std::wstring(cls) == L"#32770" && GetDlgItem(h, 0xFFFF)) {
+                // The application's skinned box (text 999, continued in 998)
+                // or a system message box (text 0xFFFF).
+                const bool skinned = GetDlgItem(h, 999) && GetDlgItem(h, 998);
+                if (IsWindowVisible(h) && std::wstring(cls) == L"#32770" && (skinned || GetDlgItem(h, 0xFFFF))) {
                   *reinterpret_cast<HWND*>(p) = h;
                   return FALSE;
                 }
@@ -136,10 +139,18 @@ class MacroEditorTest : public ::testing::Test {
         5000);
     if (!box) return L"(no message)";
     wchar_t text[256] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 256);
+    std::wstring all;
+    if (GetDlgItem(box, 999)) {
+      GetDlgItemTextW(box, 999, text, 256);
+      all = text;
+      if (IsWindowVisible(GetDlgItem(box, 998)) && GetDlgItemTextW(box, 998, text, 256) > 0) all += L" " + std::wstring(text);
+    } else {
+      GetDlgItemTextW(box, 0xFFFF, text, 256);
+      all = text;
+    }
     PostMessageW(box, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
     Observe(60, w);
-    return text;
+    return all;
   }
   // Starts a message box answer from inside the box's own loop: the box is
   // modal, so the click that opens it does not return before it closes.
