@@ -286,7 +286,9 @@ LRESULT CUiKeyIndex::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       // The window becomes active, but the keyboard focus stays where the
       // user put it: a hover that took it would make Space and Enter act on
       // whatever the pointer happens to rest on.
-      if (HWND parent = Parent()) SetActiveWindow(parent);
+      // Not during a press: activating the window then moves the focus off
+      // the pressed button, which drops its capture and loses the click.
+      if (HWND parent = Parent(); parent && GetCapture() != hwnd) SetActiveWindow(parent);
       Redraw();
       if (!hovered_) hovered_ = 1;
       return 0;
