@@ -81,8 +81,11 @@ void ClickControl(HWND dialog, int id) {
   pelmo::test::Click(dialog, p.x, p.y);
 }
 
+// Characters become the keys that type them: a lower-case letter's code is a
+// numeric-keypad key, which types a digit or moves the caret by the state of
+// Num Lock.
 void Type(const char* text) {
-  for (const char* c = text; *c; ++c) pelmo::test::Tap(static_cast<WORD>(*c));
+  for (const char* c = text; *c; ++c) pelmo::test::Tap(static_cast<WORD>(VkKeyScanA(*c) & 0xFF));
 }
 
 // The picture's pixels as the dialog shows them: the screen under a control.
