@@ -47,7 +47,10 @@ void MainFrame::Sync() {
 
 void MainFrame::SetView(int page) {
   if (currentView_ == page) return;
-  if (currentView_ < 0) view_.ParkWindow();
+  // A window on screen is not parked on its way to the next page: the page
+  // takes its place at once, and moving a shown window off-screen only makes
+  // it vanish for a moment (under Wine for two seconds while X confirms the move).
+  if (currentView_ < 0 && !view_.IsWindowVisible()) view_.ParkWindow();
   if (currentView_ >= kViewPlugIn && currentView_ <= kViewConfig) view_.HidePage(currentView_);
   view_.ShowPage(page);
   currentView_ = page;

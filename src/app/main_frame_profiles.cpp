@@ -166,6 +166,13 @@ ApplyOutcome MainFrame::SaveProfile() {
     return ApplyOutcome::kNone;
   }
   if (!HasProfile()) return ApplyOutcome::kNone;
+  // A profile whose settings never came back from the mouse holds guesses:
+  // neither the mouse nor its file may get them, and its file keeps its name.
+  if (!trevi_.IsProfileLoaded(currentProfile_)) {
+    view_.ShowMessage(kMsgSaveFailed);
+    lastApply_ = ApplyOutcome::kFailed;
+    return lastApply_;
+  }
   files_.RenameProfile(view_.NameEditText());
   const std::u16string name = files_.ProfileName(currentProfile_);
   if (!files_.SaveProfileFile(name)) {

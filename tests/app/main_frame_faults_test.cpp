@@ -257,6 +257,33 @@ TEST_F(MainFrameTest, AFailedConnectIsRetriedAndEveryArrivalTriesAgain) {
   EXPECT_EQ(f.currentView(), kViewConfig);
 }
 
+// The plug-in page on screen gives way to the configuration page when the
+// retry connects, without the window being parked off-screen in between.
+TEST_F(MainFrameTest, ARetryThatConnectsReplacesThePlugInPageOnScreen) {
+  clock.watched = hid.AddMouse();
+  Mouse().AddFault({VirtualOp::GetFeature, VirtualInterface::Command, -1, nullptr});
+  MainFrame& f = Make();
+  f.OnInitDialog();
+  ASSERT_EQ(f.currentView(), kViewPlugIn);
+  ASSERT_TRUE(view.visible);
+  Mouse().ClearFaults();
+  view.pages.clear();
+  f.OnTimer(kTimerRetry);
+  EXPECT_TRUE(f.connected());
+  EXPECT_EQ(view.pages, std::vector<int>{kViewConfig});
+}
+
+TEST_F(MainFrameTest, AHiddenWindowIsStillParkedBeforeItsFirstPage) {
+  hid.AddMouse();
+  view.visible = false;
+  MainFrame& f = Make();
+  f.OnInitDialog();
+  ASSERT_TRUE(f.connected());
+  ASSERT_FALSE(view.pages.empty());
+  EXPECT_EQ(view.pages.front(), -1);
+  EXPECT_EQ(view.pages.back(), kViewConfig);
+}
+
 TEST_F(MainFrameTest, OnlyHidInterfacesCountAndNothingBeforeShow) {
   hid.AddMouse();
   hid.Unplug(0);
@@ -378,6 +405,38 @@ TEST_F(MainFrameTest, APrimaryApplyCommitsOnlyWhenEveryWriteAndTheCommitWentThro
     EXPECT_FALSE(f.changesPending());
     Release(local);
   }
+}
+
+// The switch to profile 2 loses its settings report: an edit and Apply then
+// write nothing into the mouse, leave Profile#2.PF as it was and say so.
+TEST_F(MainFrameTest, AnApplyOnAProfileWhoseSettingsWereNeverReadIsRefused) {
+  MainFrame& f = Connected();
+  const std::vector<uint8_t> file(ProfileFileImage::kSize, 0x5A);
+  files.Put("data/Profile#2.PF", file);
+  const size_t fileCount = files.files.size();
+  Mouse().AddFault({VirtualOp::GetFeature, VirtualInterface::Block, -1,
+                    [](const uint8_t* b, size_t n) { return n > 0 && b[0] == 5; }});
+  f.OnProfileButton(1);
+  ASSERT_EQ(f.currentProfile(), 1);
+  ASSERT_FALSE(f.Trevi().IsProfileLoaded(1));
+  Mouse().ClearFaults();
+
+  const VirtualMemory before = Mouse().CommittedMemory();
+  const int commits = Mouse().commitCount();
+  f.Trevi().SetCell(ProfileBase(1) + 0x0F, 0x03);
+  f.MarkChanged();
+  view.nameEdit = u"Default";
+  view.messages.clear();
+  const size_t traced = Mouse().TraceSize();
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kFailed);
+  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
+  EXPECT_EQ(Mouse().TraceSize(), traced);  // nothing went to the mouse
+  EXPECT_EQ(Mouse().commitCount(), commits);
+  EXPECT_EQ(Mouse().CommittedMemory(), before);
+  ASSERT_NE(files.File("data/Profile#2.PF"), nullptr);
+  EXPECT_EQ(*files.File("data/Profile#2.PF"), file);
+  EXPECT_EQ(files.files.size(), fileCount);
+  EXPECT_TRUE(f.changesPending());
 }
 
 // ---------------------------------------------------------------- macro slots on the fallback connection

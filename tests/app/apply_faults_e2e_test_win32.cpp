@@ -1,0 +1,201 @@
+// End to end under Wine: Pelmo.exe on the virtual mouse with commands lost
+// on their way, driven with real clicks and keys. A profile whose read was
+// cut short must never be written into the mouse or its file, and a mouse
+// whose connect failed must be found again soon after it answers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/pelmo_process_win32.h"
+#include "platform/ui_driver_win32.h"
+#include "sim/control_channel.h"
+#include "sim/control_channel_win32.h"
+
+namespace {
+
+using pelmo::CVirtualMouseControl;
+using pelmo_test::DataFolder;
+using pelmo_test::FindMessageBox;
+using pelmo_test::ItemText;
+using pelmo_test::OnConfigurationPage;
+using pelmo_test::Pelmo;
+using pelmo_test::WaitFor;
+using pelmo_test::WindowSize;
+
+constexpr int kProfile1Base = 0x100 + 0x80;  // B(1): profile 2's settings and name
+constexpr int kProfileBytes = 0x80;
+constexpr int kProfileButton2 = 1131;
+constexpr int kNameEdit = 1098;
+constexpr int kApply = 1013;
+constexpr int kMessageText = 999;
+constexpr int kMessageDetail = 998;
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool OnPlugInPage(HWND w) {
+  return IsWindowVisible(w) && WindowSize(w).cx == 440 && IsWindowVisible(GetDlgItem(w, 1020));
+}
+
+// A real click in the middle of a control.
+void ClickControl(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  pelmo::test::Click(control, r.right / 2, r.bottom / 2);
+}
+
+class ApplyFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+    SetEnvironmentVariableW(L"PELMO_VIRTUAL_MICE", nullptr);
+  }
+  void TearDown() override { Stop(); }
+
+  // Starts Pelmo hidden (no HID traffic until Show) and connects to its mouse.
+  void StartHidden() {
+    pelmo_.emplace(L"-AUTOMATION");
+    ASSERT_TRUE(pelmo_->Started());
+    ASSERT_TRUE(WaitFor([&] { return (window_ = pelmo_->Window()) != nullptr; }));
+    control_.emplace(pelmo::ConnectVirtualMouseControl(pelmo::VirtualMouseControlPipeName(pelmo_->Id()), 10000));
+    ASSERT_TRUE(control_->MouseCount().has_value()) << control_->lastError();
+  }
+  void Show() { PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0); }
+  void Stop() {
+    control_.reset();
+    pelmo_.reset();
+    window_ = nullptr;
+  }
+  HWND WaitForMessageBox(int ms) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, ms);
+    return box;
+  }
+  // Reads the message box's text, then closes it with a click on OK.
+  std::wstring CloseMessageBox(HWND box) {
+    const std::wstring text = ItemText(box, kMessageText) + L" / " + ItemText(box, kMessageDetail);
+    pelmo::test::BringToFront(box);
+    ClickControl(GetDlgItem(box, IDOK));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) || !IsWindow(box); }, 5000)) << "OK did not close it";
+    return text;
+  }
+
+  std::optional<Pelmo> pelmo_;
+  std::optional<CVirtualMouseControl> control_;
+  HWND window_ = nullptr;
+};
+
+// Commands lost while profile 2 is read: its settings never arrive. After the
+// fault clears, an edit and Apply must not write guessed bytes over the
+// mouse's profile 2 or its file, and the user is told.
+TEST_F(ApplyFaults, AnEditOnAProfileWhoseReadWasLostNeitherReachesTheMouseNorItsFile) {
+  // The switch sends the active-profile write (ten passes) and one control
+  // command before it selects the settings part: the twelfth lost command is
+  // that selection, so the settings are lost while the rest gets through.
+  constexpr int kLost = 12;
+  const std::filesystem::path file = DataFolder() / L"Profile#2.PF";
+  // A first run shows profile 2 once, so its file exists.
+  StartHidden();
+  Show();
+  ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+  pelmo::test::BringToFront(window_);
+  ClickControl(GetDlgItem(window_, kProfileButton2));
+  ASSERT_TRUE(WaitFor([&] { return ItemText(window_, kNameEdit) == L"Profile#2"; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, 5000)) << "no Profile#2.PF";
+  Stop();
+
+  // A fresh start on profile 1 knows nothing of profile 2 yet.
+  StartHidden();
+  ASSERT_TRUE(control_->Poke(0, 0x0019, {0x50}));  // five profiles, profile 1 active
+  Show();
+  ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+  ASSERT_TRUE(WaitFor([&] { return ItemText(window_, kNameEdit) == L"Profile#1"; }, 5000));
+  const auto before = control_->PeekCommitted(0, kProfile1Base, kProfileBytes);
+  ASSERT_TRUE(before.has_value());
+  const std::vector<char> fileBefore = FileBytes(file);
+  ASSERT_FALSE(fileBefore.empty());
+  const int commits = control_->Commits(0).value_or(-1);
+
+  ASSERT_TRUE(control_->ClearTrace(0));
+  ASSERT_TRUE(control_->InjectNoAnswer(0, kLost));
+  pelmo::test::BringToFront(window_);
+  ClickControl(GetDlgItem(window_, kProfileButton2));
+  // The switch ends when the mouse has been quiet for a while (the lost
+  // commands alone take five seconds of polling).
+  size_t seen = 0;
+  int quietFor = 0;
+  for (int waited = 0; waited < 30000 && quietFor < 1500; waited += 250) {
+    pelmo::test::Observe(250);
+    const size_t now = control_->TraceCount(0).value_or(0);
+    quietFor = now == seen && now > 0 ? quietFor + 250 : 0;
+    seen = now;
+  }
+  // The fault hit what it was meant to: no settings report of the switch came back.
+  const auto trace = control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{});
+  ASSERT_FALSE(trace.empty());
+  for (const auto& t : trace) {
+    EXPECT_FALSE(t.direction == pelmo::VirtualTransfer::Direction::Get && t.iface == pelmo::VirtualInterface::Block &&
+                 t.ok && !t.bytes.empty() && t.bytes[0] == 5)
+        << "profile 2's settings were read after all";
+  }
+  if (HWND box = WaitForMessageBox(1000)) std::printf("after the switch: %ls\n", CloseMessageBox(box).c_str());
+  ASSERT_TRUE(control_->InjectNoAnswer(0, 0));
+
+  // An edit on the page (the lighting mode), then a click on Apply.
+  pelmo::test::BringToFront(window_);
+  ClickControl(GetDlgItem(window_, 1119));
+  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+  ClickControl(GetDlgItem(window_, 1120));
+  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);  // the battle-mode information
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 5000))
+      << "the edit did not enable Apply";
+  pelmo::test::BringToFront(window_);
+  ClickControl(GetDlgItem(window_, kApply));
+  HWND box = WaitForMessageBox(10000);
+  ASSERT_NE(box, nullptr) << "Apply said nothing; commits " << control_->Commits(0).value_or(-1) << " name " << ItemText(window_, kNameEdit).c_str();
+  const std::wstring text = CloseMessageBox(box);
+  std::printf("after Apply: %ls\n", text.c_str());
+  EXPECT_NE(text.find(L"Failed to save"), std::wstring::npos);
+
+  EXPECT_EQ(control_->PeekCommitted(0, kProfile1Base, kProfileBytes), before) << "profile 2 changed in the mouse";
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
+  ASSERT_TRUE(std::filesystem::exists(file)) << "Profile#2.PF was renamed or removed";
+  EXPECT_EQ(FileBytes(file), fileBefore) << "Profile#2.PF changed";
+}
+
+// A connect that gets no answers leaves the plug-in page up with the mouse
+// attached and is tried again every five seconds; once the mouse answers, the
+// next try finds it. The fault clears just as a try starts, so that try still
+// fails and the full period follows: the slowest case.
+TEST_F(ApplyFaults, AMouseWhoseConnectFailedIsFoundSoonAfterItAnswersAgain) {
+  StartHidden();
+  ASSERT_TRUE(control_->InjectNoAnswer(0, 100000));
+  Show();
+  ASSERT_TRUE(WaitFor([&] { return OnPlugInPage(window_); }, 30000)) << "no plug-in page";
+  EXPECT_EQ(FindMessageBox(pelmo_->Id(), window_), nullptr) << "a failed connect shows only the plug-in page";
+
+  const size_t traced = control_->TraceCount(0).value_or(0);
+  const auto failed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor([&] { return control_->TraceCount(0).value_or(0) > traced; }, 8000)) << "no retry";
+  ASSERT_TRUE(control_->InjectNoAnswer(0, 0));
+  const auto cleared = std::chrono::steady_clock::now();
+  std::printf("retry %.2f s after the plug-in page\n", std::chrono::duration<double>(cleared - failed).count());
+  EXPECT_TRUE(OnPlugInPage(window_));
+  ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "never reconnected";
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cleared).count();
+  std::printf("configuration page %.2f s after the fault cleared\n", seconds);
+  EXPECT_LT(seconds, 6.0);
+}
+
+}  // namespace
