@@ -1,8 +1,10 @@
 // Start-up time of Pelmo.exe against a blank Win32 window of the same size,
 // under the same Wine, in one run: the time from CreateProcess until the
 // configuration page (960 x 660, profile buttons shown, the mouse's profile
-// loaded from the virtual mouse) is visible, and until the blank window is.
-// Runs alternate; prints each run, the medians and their ratio.
+// loaded from the virtual mouse) is visible, and until the blank window is;
+// then until each window first answers a message (its start-up work and
+// first painting done). Runs alternate; prints each run, the medians and
+// their ratios.
 //
 // Usage: pelmo_startup_bench [runs [program]]   (default 9 runs of
 // Pelmo.exe; the program and pelmo_blank_window.exe are looked for beside
@@ -55,32 +57,45 @@ HWND FindVisible(DWORD pid, const wchar_t* title) {
   return found.window;
 }
 
-// Milliseconds from start to the window's appearance; -1 on a time-out.
-double TimeToWindow(const std::wstring& exe, const wchar_t* title, bool configurationPage) {
+struct Times {
+  double visible = -1;   // the window is on screen
+  double answering = -1;  // its thread takes messages again: the page is drawn and takes input
+};
+
+// Milliseconds from start to the window's appearance and to its first answer;
+// -1 on a time-out.
+Times TimeToWindow(const std::wstring& exe, const wchar_t* title, bool configurationPage) {
   std::wstring command = L"\"" + exe + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
+  Times times;
   const auto start = std::chrono::steady_clock::now();
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-    return -1;
-  double ms = -1;
+    return times;
+  const auto since = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
   HWND window = nullptr;
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     window = FindVisible(info.dwProcessId, title);
     // Pelmo's page 3: its profile buttons are shown once the profile is loaded.
     if (window && (!configurationPage || IsWindowVisible(GetDlgItem(window, 1130)))) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      times.visible = since();
       break;
     }
     Sleep(1);
   }
+  // A sent message is answered when the window's thread next looks for
+  // messages: after the start-up work and the first painting.
+  DWORD_PTR result = 0;
+  if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) times.answering = since();
   // Pelmo ends on its "Exit" command; the blank window on WM_CLOSE.
   if (window) PostMessageW(window, configurationPage ? WM_COMMAND : WM_CLOSE, configurationPage ? 57665 : 0, 0);
   if (WaitForSingleObject(info.hProcess, 15000) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 1);
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
-  return ms;
+  return times;
 }
 
 double Median(std::vector<double> v) {
@@ -97,24 +112,31 @@ int main(int argc, char** argv) {
   if (argc > 2) program.assign(argv[2], argv[2] + std::strlen(argv[2]));
   const std::wstring pelmo = Beside(program.c_str());
   const std::wstring blank = Beside(L"pelmo_blank_window.exe");
-  std::vector<double> page, empty;
+  std::vector<double> page, empty, pageAnswer, emptyAnswer;
   // One start of each first, unmeasured: the first start of a program reads
   // its image from disk.
   TimeToWindow(pelmo, L"Pelmo", true);
   TimeToWindow(blank, L"Blank", false);
   for (int i = 0; i < runs; ++i) {
-    const double p = TimeToWindow(pelmo, L"Pelmo", true);
-    const double b = TimeToWindow(blank, L"Blank", false);
-    std::printf("run %d: configuration page %.0f ms, blank window %.0f ms\n", i + 1, p, b);
-    if (p < 0 || b < 0) {
-      std::printf("a window did not appear within 30 s\n");
+    const Times p = TimeToWindow(pelmo, L"Pelmo", true);
+    const Times b = TimeToWindow(blank, L"Blank", false);
+    std::printf("run %d: configuration page %.0f ms (answers at %.0f ms), blank window %.0f ms (answers at %.0f ms)\n",
+                i + 1, p.visible, p.answering, b.visible, b.answering);
+    if (p.visible < 0 || b.visible < 0 || p.answering < 0 || b.answering < 0) {
+      std::printf("a window did not appear or answer within 30 s\n");
       return 1;
     }
-    page.push_back(p);
-    empty.push_back(b);
+    page.push_back(p.visible);
+    empty.push_back(b.visible);
+    pageAnswer.push_back(p.answering);
+    emptyAnswer.push_back(b.answering);
   }
   const double mp = Median(page), mb = Median(empty);
+  const double ap = Median(pageAnswer), ab = Median(emptyAnswer);
   std::printf("median of %d: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, mp, mb,
               mb > 0 ? mp / mb : 0.0);
+  std::printf("median of %d, until each answers (drawn, taking input): configuration page %.0f ms, blank window "
+              "%.0f ms, ratio %.2f\n",
+              runs, ap, ab, ab > 0 ? ap / ab : 0.0);
   return 0;
 }

@@ -167,7 +167,7 @@ class MainFrame {
   bool LoadProfileBlocks(int profile);
   void LoadProfileStepwise(bool showLoadingPage);
   void FinishLoad();
-  bool QueryStatus();
+  bool QueryStatus();  // asks, waits kStatusAnswerMs, reads the answer
   void UpdateBatteryIndicator(bool visible);
   static int BatteryLevel(int batteryValue);
 
@@ -304,6 +304,10 @@ class MainFrame {
   void ConnectFailed(bool mousePresent);
   void ScheduleRetry(bool hideWindow);
   void SwitchToPrimaryLink();
+
+  // The two halves of a status query, kStatusAnswerMs apart.
+  bool RequestStatus();
+  bool ReadStatusAnswer();
 
   // Stepwise transfers.
   void StartMacroNameRead();

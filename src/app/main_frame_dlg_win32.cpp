@@ -6,6 +6,8 @@
 #include <commctrl.h>
 #include <dbt.h>
 
+#include <system_error>
+
 #include "app/device_selection_dlg_win32.h"
 #include "app/profile_commands.h"
 #include "bitmap_ids.h"
@@ -107,6 +109,19 @@ const std::vector<Place>& ConfigPlaces() {
     return p;
   }();
   return places;
+}
+
+const art::PixelRect* PlaceOf(int id) {
+  for (const Place& p : ConfigPlaces())
+    if (p.id == id) return &p.rect;
+  return nullptr;
+}
+
+// Picture buttons take the size of their picture.
+bool IsPictureSized(int id) {
+  for (const StripButton& s : kStrips)
+    if (s.id == id) return true;
+  return (id >= IDC_BUTTON_SLOT_0 && id <= IDC_BUTTON_SLOT_8) || (id >= IDC_SPOT_0 && id <= IDC_SPOT_9);
 }
 
 constexpr art::PixelRect kHighlights[10] = {mw::kItem0, mw::kItem1, mw::kItem2, mw::kItem3, mw::kItem4,
@@ -212,14 +227,27 @@ bool CMainFrameDlg::OnInit() {
   SetWindowTextW(hwnd, kWindowTitle);
   // The template's own layout at 96 dots per inch first; the skinned
   // controls are then placed in pixels over the page pictures.
-  layout_.ApplyLayout(module, hwnd, kTemplateId);
+  layout_.ApplyLayout(module, hwnd, kTemplateId, kLayoutResolution, ControlPlacement::kByWindow);
   smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
   bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
   if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
   if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
+  try {
+    configPicture_ = std::async(std::launch::async, [] {
+      PreparedPicture prepared;
+      prepared.picture.Reset(LoadSkinBitmap(IDB_MAIN_PAGE));
+      if (prepared.picture)
+        prepared.outline.Reset(RegionFromBitmapHandle(prepared.picture.Get(), kDialogKeyColour, &prepared.size));
+      return prepared;
+    });
+  } catch (const std::system_error&) {
+    // No worker: the page is made when it is first shown.
+  }
   SetUpControls();
-  for (int page = 0; page <= 3; ++page) ShowControls(page, false);
+  // The small pages' controls start hidden and those of the configuration
+  // page visible (the window itself is not yet): the first page shown hides
+  // what it does not use.
   if (keepHidden_) ParkWindow();
   frame_.ProfileFiles().ScanProfileFiles();
   frame_.OnInitDialog();
@@ -237,7 +265,9 @@ void CMainFrameDlg::SetUpControls() {
   for (const StripButton& s : kStrips) {
     auto button = std::make_unique<CHoverButtonEx>();
     if (button->AttachItem(hwnd, s.id)) {
-      button->SetFrameBitmap(s.picture);
+      const art::PixelRect* place = PlaceOf(s.id);
+      const POINT origin = place ? POINT{place->x, place->y} : POINT{};
+      button->SetFrameBitmap(s.picture, place ? &origin : nullptr);
       if (s.tip >= 0) button->SetTipText(Wide(texts.Tooltip(s.tip)).c_str());
     }
     strips_[s.id] = std::move(button);
@@ -255,7 +285,9 @@ void CMainFrameDlg::SetUpControls() {
   for (int s = 0; s < 9; ++s) {
     CHoverButtonEx4& plate = plates_[s];
     if (!plate.AttachItem(hwnd, IDC_BUTTON_SLOT_0 + s)) continue;
-    plate.SetFrameBitmap(s < 5 ? IDB_SLOT_PLATE : IDB_SLOT_PLATE_6 + (s - 5));
+    const art::PixelRect* place = PlaceOf(IDC_BUTTON_SLOT_0 + s);
+    const POINT origin = place ? POINT{place->x, place->y} : POINT{};
+    plate.SetFrameBitmap(s < 5 ? IDB_SLOT_PLATE : IDB_SLOT_PLATE_6 + (s - 5), place ? &origin : nullptr);
     plate.index = s;
     plate.partners[0] = hwnd;
     plate.partners[1] = Item(s < 5 ? IDC_SPOT_0 + s : IDC_SPOT_9);
@@ -263,7 +295,9 @@ void CMainFrameDlg::SetUpControls() {
   for (int i = 0; i < 6; ++i) {
     CHoverButtonEx4& spot = spots_[i];
     if (!spot.AttachItem(hwnd, IDC_SPOT_0 + i)) continue;
-    spot.SetFrameBitmap(IDB_SPOT_0 + i);
+    const art::PixelRect* place = PlaceOf(IDC_SPOT_0 + i);
+    const POINT origin = place ? POINT{place->x, place->y} : POINT{};
+    spot.SetFrameBitmap(IDB_SPOT_0 + i, place ? &origin : nullptr);
     spot.index = i < 5 ? i : 9;
     spot.partners[0] = hwnd;
     if (i < 5) {
@@ -281,9 +315,9 @@ void CMainFrameDlg::SetUpControls() {
     SendDlgItemMessageW(hwnd, IDC_PROFILE_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendDlgItemMessageW(hwnd, IDC_PAGE_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
+  // The picture buttons took their places with their pictures above.
   for (const Place& p : ConfigPlaces()) {
-    const bool keepSize = strips_.count(p.id) || (p.id >= IDC_BUTTON_SLOT_0 && p.id <= IDC_BUTTON_SLOT_8) || (p.id >= IDC_SPOT_0 && p.id <= IDC_SPOT_9);
-    Move(Item(p.id), p.rect, keepSize);
+    if (!IsPictureSized(p.id)) Move(Item(p.id), p.rect, false);
   }
   // The profile file list sits in its well: the combo box is laid 2 pixels
   // out on each side and cut to the well, so neither its sunken frame nor its
@@ -374,8 +408,17 @@ void CMainFrameDlg::ShowPage(int page) {
   highlighted_ = -1;
   HWND hwnd = Handle();
   SIZE size{};
-  const Bitmap& picture = PagePicture(page);
-  HRGN region = picture ? RegionFromBitmapHandle(picture.Get(), kDialogKeyColour, &size) : nullptr;
+  HRGN region = nullptr;
+  if (page == kViewConfig && configPicture_.valid()) {
+    PreparedPicture prepared = configPicture_.get();
+    if (!pages_[3]) pages_[3] = std::move(prepared.picture);
+    region = prepared.outline.Release();
+    size = prepared.size;
+  }
+  if (!region) {
+    const Bitmap& picture = PagePicture(page);
+    region = picture ? RegionFromBitmapHandle(picture.Get(), kDialogKeyColour, &size) : nullptr;
+  }
   if (size.cx <= 0) size = page == 3 ? SIZE{mw::kWidth, mw::kHeight} : SIZE{mb::kWidth, mb::kHeight};
   // Client and window are the same: the window has neither caption nor border.
   const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
@@ -392,7 +435,10 @@ void CMainFrameDlg::ShowPage(int page) {
     hidden_ = false;
     UpdateNotifyIcon();
   }
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  // Painted at once: the caller may go on with device work (a status answer
+  // is awaited while the page first shows), and a window on screen is never
+  // left without its picture meanwhile.
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CMainFrameDlg::ParkWindow() {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +161,14 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   COsdProgress progress_;
   CUiFonts fonts_;
   std::array<Bitmap, 4> pages_;  // the pictures of pages 0..3, loaded on first use
+  // The configuration page's picture and outline, made on a worker while the
+  // controls are set up: together they are a visible part of a start.
+  struct PreparedPicture {
+    Bitmap picture;
+    Region outline;
+    SIZE size{};
+  };
+  std::future<PreparedPicture> configPicture_;
   Brush nameBrush_;
   KernelHandle mutex_;
   bool mutexExisted_ = false;

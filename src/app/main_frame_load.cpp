@@ -174,10 +174,11 @@ void MainFrame::MacroNameStep() {
 
 void MainFrame::FinishLoad() {
   Sync();
-  for (int attempt = 0; attempt < kStatusAttempts; ++attempt) {
-    if (QueryStatus() && batteryValue_ != 0) break;
-    clock_.SleepMs(kStatusRetryMs);
-  }
+  // The mouse takes kStatusAnswerMs to prepare a status answer. The page goes
+  // on screen meanwhile: it needs the profile, not the status, and nothing
+  // in between talks to the mouse. The battery follows with the answer.
+  const bool asked = RequestStatus();
+  const uint64_t askedAt = clock_.NowMs();
   ReadLinkSwitch();
   ShowActiveProfile();
   PostOsd(kOsdProfile, currentProfile_);
@@ -186,14 +187,24 @@ void MainFrame::FinishLoad() {
   SetView(kViewConfig);
   ShowActiveProfile();
   view_.EnableControls(true);
+  bool answered = false;
+  if (asked) {
+    const uint64_t spent = clock_.NowMs() - askedAt;
+    if (spent < kStatusAnswerMs) clock_.SleepMs(static_cast<uint32_t>(kStatusAnswerMs - spent));
+    answered = ReadStatusAnswer();
+  }
+  for (int attempt = 1; attempt < kStatusAttempts && !(answered && batteryValue_ != 0); ++attempt) {
+    clock_.SleepMs(kStatusRetryMs);
+    answered = QueryStatus();
+  }
   UpdateBatteryIndicator(view_.IsWindowVisible());
   files_.EnsureProfileFile();
   RunHeldWork();
 }
 
-bool MainFrame::QueryStatus() {
-  if (!trevi_.SendControl(kCtlStatus, 0x00, 0x00)) return false;
-  clock_.SleepMs(kStatusAnswerMs);
+bool MainFrame::RequestStatus() { return trevi_.SendControl(kCtlStatus, 0x00, 0x00); }
+
+bool MainFrame::ReadStatusAnswer() {
   std::array<uint8_t, kCommandReportLength> answer{};
   if (!trevi_.ReceiveRaw(answer)) return false;
   if (answer[0] != 0x00 || answer[StatusAnswer::kStatus] != kStatusDone ||
@@ -203,6 +214,12 @@ bool MainFrame::QueryStatus() {
   charging_ = answer[StatusAnswer::kChargingA] == 1 && answer[StatusAnswer::kChargingB] == 1;
   batteryValue_ = answer[StatusAnswer::kBattery];
   return true;
+}
+
+bool MainFrame::QueryStatus() {
+  if (!RequestStatus()) return false;
+  clock_.SleepMs(kStatusAnswerMs);
+  return ReadStatusAnswer();
 }
 
 int MainFrame::BatteryLevel(int value) {

@@ -29,7 +29,8 @@ void CDialogLayout::ForEachControl(Visit&& visit) {
   }
 }
 
-bool CDialogLayout::ApplyLayout(HINSTANCE module, HWND window, int templateId, int resolution) {
+bool CDialogLayout::ApplyLayout(HINSTANCE module, HWND window, int templateId, int resolution,
+                                ControlPlacement placement) {
   if (window_) RestoreLayout();
   if (!window || resolution <= 0) return false;
   DialogTemplateInfo info;
@@ -65,8 +66,9 @@ bool CDialogLayout::ApplyLayout(HINSTANCE module, HWND window, int templateId, i
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   ForEachControl([&](HWND child, const TemplateControl& c) {
-    SetWindowPos(child, nullptr, ScaleX(c.x, units_), ScaleY(c.y, units_), ScaleX(c.cx, units_), ScaleY(c.cy, units_),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placement == ControlPlacement::kFromTemplate)
+        SetWindowPos(child, nullptr, ScaleX(c.x, units_), ScaleY(c.y, units_), ScaleX(c.cx, units_),
+                   ScaleY(c.cy, units_), SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   });
   return true;

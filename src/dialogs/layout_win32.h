@@ -13,6 +13,11 @@ namespace pelmo {
 
 inline constexpr int kLayoutResolution = 96;
 
+// Whether the layout moves the controls to their template places, or leaves
+// them to a window that places every control in pixels itself (moving each
+// control twice costs a visible part of a skinned window's start).
+enum class ControlPlacement { kFromTemplate, kByWindow };
+
 class CDialogLayout {
  public:
   CDialogLayout() = default;
@@ -23,7 +28,9 @@ class CDialogLayout {
   // Lays the window out from template `templateId` of `module` at
   // `resolution` (every caller passes 96). False when the template cannot be
   // read or the font cannot be made; the window is then left as it was.
-  bool ApplyLayout(HINSTANCE module, HWND window, int templateId, int resolution = kLayoutResolution);
+  // With kByWindow the controls get the layout's font but keep their places.
+  bool ApplyLayout(HINSTANCE module, HWND window, int templateId, int resolution = kLayoutResolution,
+                   ControlPlacement placement = ControlPlacement::kFromTemplate);
   // Gives the controls their former font back and deletes the created font.
   void RestoreLayout();
 

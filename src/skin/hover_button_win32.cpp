@@ -8,18 +8,29 @@
 
 namespace pelmo {
 
-bool CHoverButtonEx::SetFrameBitmap(int bitmapId) {
+bool CHoverButtonEx::SetFrameBitmap(int bitmapId, const POINT* origin) {
   HWND hwnd = Handle();
   if (!hwnd) return false;
+  // The picture it already has (a profile button redrawn for the profile
+  // shown, say): nothing to load or resize.
+  if (frames_ && bitmapId == frameId_ && !origin) {
+    Redraw();
+    return frameWidth_ > 0 && frameHeight_ > 0;
+  }
   LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
     SetWindowLongW(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
   frames_.Reset(LoadSkinBitmap(bitmapId));
+  frameId_ = frames_ ? bitmapId : 0;
   SIZE size = BitmapSize(frames_.Get());
   frameWidth_ = horizontal_ ? size.cx / 4 : size.cx;
   frameHeight_ = horizontal_ ? size.cy : size.cy / 4;
-  if (frames_ && frameWidth_ > 0 && frameHeight_ > 0)
-    SetWindowPos(hwnd, nullptr, 0, 0, frameWidth_, frameHeight_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (frames_ && frameWidth_ > 0 && frameHeight_ > 0) {
+    SetWindowPos(hwnd, nullptr, origin ? origin->x : 0, origin ? origin->y : 0, frameWidth_, frameHeight_,
+                 (origin ? 0 : SWP_NOMOVE) | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (origin) {
+    SetWindowPos(hwnd, nullptr, origin->x, origin->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   Redraw();
   return frames_ && frameWidth_ > 0 && frameHeight_ > 0;
 }
@@ -35,6 +46,7 @@ void CHoverButtonEx::SetTipText(const wchar_t* text, bool activate) {
 void CHoverButtonEx::ReleaseResources() {
   tooltip_.Destroy();
   frames_.Reset();
+  frameId_ = 0;
 }
 
 LRESULT CHoverButtonEx::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

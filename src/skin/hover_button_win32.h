@@ -16,8 +16,9 @@ namespace pelmo {
 class CHoverButtonEx : public SubclassedWindow {
  public:
   // Loads the frame strip, makes the button owner-drawn and gives it the
-  // size of one frame (a quarter of the strip) without moving it.
-  bool SetFrameBitmap(int bitmapId);
+  // size of one frame (a quarter of the strip), at `origin` when given (one
+  // move instead of two), else where it is.
+  bool SetFrameBitmap(int bitmapId, const POINT* origin = nullptr);
   // Frames side by side instead of stacked; set before SetFrameBitmap.
   void SetHorizontal(bool horizontal) { horizontal_ = horizontal; }
   void SetTipText(const wchar_t* text, bool activate = true);
@@ -40,6 +41,7 @@ class CHoverButtonEx : public SubclassedWindow {
   void ReleaseResources();
 
   Bitmap frames_;
+  int frameId_ = 0;  // the resource the frames came from
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   bool horizontal_ = false;

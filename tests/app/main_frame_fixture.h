@@ -69,7 +69,10 @@ class FakeView : public MainFrameView {
   void KillTimer(int id) override { timers.erase(id); }
   void ParkWindow() override { pages.push_back(-1); }
   void HidePage(int) override {}
-  void ShowPage(int page) override { pages.push_back(page); }
+  void ShowPage(int page) override {
+    pages.push_back(page);
+    if (onShowPage) onShowPage(page);
+  }
   bool IsWindowVisible() const override { return visible; }
   void HideWindow() override { visible = false; }
   void ShowWindowInFront() override { visible = true; }
@@ -105,6 +108,7 @@ class FakeView : public MainFrameView {
   std::map<int, uint32_t> timers;
   std::map<int, int> starts;
   std::vector<int> pages;
+  std::function<void(int)> onShowPage;
   std::vector<int> messages;
   bool visible = true;
   bool closed = false;

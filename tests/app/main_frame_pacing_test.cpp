@@ -117,6 +117,28 @@ TEST_F(PacingTest, TheStatusQueryWaitsForItsAnswerAndRetriesTenTimes) {
   }
 }
 
+TEST_F(PacingTest, TheConfigurationPageShowsWhileTheStatusAnswerIsPrepared) {
+  // The page needs the profile, not the status: it goes on screen in the
+  // status query's pause, and the pause is still kept whole before the
+  // answer is read. The battery follows the answer.
+  clock.watched = hid.AddMouse(MouseConfig(kKindPrimary));
+  size_t shownAt = 0;
+  view.onShowPage = [&](int page) {
+    if (page == kViewConfig) shownAt = Mouse().TraceSize();
+  };
+  MainFrame& f = Make();
+  f.Connect();
+  ASSERT_TRUE(f.ready());
+  const auto trace = Mouse().Trace();
+  const auto queries = Find(trace, [](const VirtualTransfer& t) { return IsCommand(t, kCmdControl) && t.bytes[2] == kCtlStatus; });
+  ASSERT_EQ(queries.size(), 1u);
+  EXPECT_EQ(shownAt, queries[0] + 1) << "shown between the query and the reading of its answer";
+  EXPECT_TRUE(Contains(PausesBeforeNextRequest(trace, clock, queries[0], 0), kStatusAnswerMs));
+  EXPECT_EQ(f.batteryValue(), 62);
+  ASSERT_FALSE(view.battery.empty());
+  EXPECT_EQ(view.battery.back().level, 4);
+}
+
 TEST_F(PacingTest, TenMillisecondsAfterEachInlineWrite) {
   MainFrame& f = Connected(kKindFallback);
   view.nameEdit = u"Profile#1";

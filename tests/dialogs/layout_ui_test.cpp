@@ -89,6 +89,25 @@ TEST(DialogLayout, ExtendedTemplateWithFontIsLaidOutAtNinetySixDpi) {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), before);
 }
 
+TEST(DialogLayout, AWindowThatPlacesItsControlsGetsTheFontAndSizeButNoMoves) {
+  Dialog d(300);
+  ASSERT_TRUE(d.Create(nullptr));
+  HWND w = d.Handle();
+  // Where the window's own code put a control stays where it is.
+  SetWindowPos(d.Item(1013), nullptr, 7, 9, 33, 21, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT before = ChildRect(w, d.Item(1013));
+  CDialogLayout layout;
+  ASSERT_TRUE(layout.ApplyLayout(GetModuleHandleW(nullptr), w, 300, 96, ControlPlacement::kByWindow));
+  const RECT after = ChildRect(w, d.Item(1013));
+  EXPECT_TRUE(EqualRect(&before, &after));
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(d.Item(1013), WM_GETFONT, 0, 0)), layout.LayoutFont());
+  LayoutUnits u = Measure({L"Verdana", 9, 700, true}, 96);
+  RECT client;
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, ScaleX(240, u));
+  EXPECT_EQ(client.bottom, ScaleY(150, u));
+}
+
 TEST(DialogLayout, TemplateWithoutFontUsesEightPointTahoma) {
   Dialog d(301);
   ASSERT_TRUE(d.Create(nullptr));
