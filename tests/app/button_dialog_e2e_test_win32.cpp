@@ -25,7 +25,10 @@
 namespace {
 
 using pelmo::CVirtualMouseControl;
+using pelmo_test::DataFolder;
+using pelmo_test::FindProcessWindowWhere;
 using pelmo_test::ItemText;
+using pelmo_test::WindowClass;
 using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 using pelmo_test::WaitFor;
@@ -41,12 +44,6 @@ constexpr int kMacroFile = 1810;
 constexpr int kKeySide = 1085;
 constexpr int kPressed = 1819;
 constexpr int kPageButton = 1820;
-
-std::filesystem::path DataFolder() {
-  wchar_t documents[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
-  return std::filesystem::path(documents) / L"Wireless Korvo";
-}
 
 // Bytes 1..8 of the command reports sent, in order.
 std::vector<Bytes8> Commands(const std::vector<pelmo::VirtualTransfer>& trace) {
@@ -65,27 +62,7 @@ std::vector<Bytes8> Commands(const std::vector<pelmo::VirtualTransfer>& trace) {
 // The first visible top-level window of the process of class `cls` that
 // `accept` takes.
 HWND FindWindowWhere(DWORD pid, const wchar_t* cls, const std::function<bool(HWND)>& accept) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    const std::function<bool(HWND)>* accept;
-    HWND found;
-  } s{pid, cls, &accept, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        if (owner == s->pid && IsWindowVisible(w) && std::wstring(cls) == s->cls && (*s->accept)(w)) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+  return FindProcessWindowWhere(pid, [&](HWND w) { return WindowClass(w) == cls && accept(w); });
 }
 
 // The same with a size (0: any size) and a window to pass over.

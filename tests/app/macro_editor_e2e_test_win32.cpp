@@ -22,38 +22,14 @@
 namespace {
 
 using pelmo::CVirtualMouseControl;
+using pelmo_test::DataFolder;
+using pelmo_test::FindProcessWindow;
 using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 namespace ui = pelmo::test;
 
-std::filesystem::path DataFolder() {
-  wchar_t documents[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
-  return std::filesystem::path(documents) / L"Wireless Korvo";
-}
-
 // The editor of process `pid`: a visible dialog captioned "Macro Editor".
-HWND FindEditor(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t title[64] = {};
-        GetWindowTextW(w, title, 64);
-        if (owner == s->pid && IsWindowVisible(w) && std::wstring(title) == L"Macro Editor") {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND FindEditor(DWORD pid) { return FindProcessWindow(pid, L"Macro Editor"); }
 
 void ClickItem(HWND dialog, int id) {
   HWND c = GetDlgItem(dialog, id);

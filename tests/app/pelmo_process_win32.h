@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -79,22 +80,19 @@ class Pelmo {
   PROCESS_INFORMATION info_{};
 };
 
-// A visible top-level window of a process with the given title (the
-// selection dialog, the settings dialogs).
-inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
+// The first visible top-level window of process `pid` that `accept` takes.
+inline HWND FindProcessWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept) {
   struct Search {
     DWORD pid;
-    const wchar_t* title;
+    const std::function<bool(HWND)>* accept;
     HWND found;
-  } search{pid, title, nullptr};
+  } search{pid, &accept, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
-        wchar_t text[64] = {};
-        GetWindowTextW(w, text, 64);
-        if (owner == s->pid && std::wstring(text) == s->title && IsWindowVisible(w)) {
+        if (owner == s->pid && IsWindowVisible(w) && (*s->accept)(w)) {
           s->found = w;
           return FALSE;
         }
@@ -102,6 +100,24 @@ inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+inline std::wstring WindowTitle(HWND w) {
+  wchar_t text[64] = {};
+  GetWindowTextW(w, text, 64);
+  return text;
+}
+
+inline std::wstring WindowClass(HWND w) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  return cls;
+}
+
+// A visible top-level window of a process with the given title (the
+// selection dialog, the settings dialogs).
+inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
+  return FindProcessWindowWhere(pid, [&](HWND w) { return WindowTitle(w) == title; });
 }
 
 template <typename Condition>
@@ -141,26 +157,7 @@ inline std::filesystem::path DataFolder() {
 
 // A visible message box of the process: a dialog other than the main window.
 inline HWND FindMessageBox(DWORD pid, HWND mainWindow) {
-  struct Search {
-    DWORD pid;
-    HWND main;
-    HWND found;
-  } search{pid, mainWindow, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        if (owner == s->pid && w != s->main && IsWindowVisible(w) && std::wstring(cls) == L"#32770") {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindProcessWindowWhere(pid, [&](HWND w) { return w != mainWindow && WindowClass(w) == L"#32770"; });
 }
 
 }  // namespace pelmo_test

@@ -25,10 +25,12 @@ using pelmo::CVirtualMouseControl;
 using pelmo_test::DataFolder;
 using pelmo_test::FindMessageBox;
 using pelmo_test::FindProcessWindow;
+using pelmo_test::FindProcessWindowWhere;
 using pelmo_test::ItemText;
 using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 using pelmo_test::WaitFor;
+using pelmo_test::WindowClass;
 
 constexpr int kProfile0 = 0x100;      // B(0)
 constexpr int kReportInterval = 0x0A;  // offset of the report interval in a profile block
@@ -68,25 +70,7 @@ void ClickItem(HWND window, int id) {
 
 // The open list of a drop-down combo box of the process (class ComboLBox).
 HWND DroppedList(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[32] = {};
-        GetClassNameW(w, cls, 32);
-        if (owner == s->pid && IsWindowVisible(w) && std::wstring(cls) == L"ComboLBox") {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindProcessWindowWhere(pid, [](HWND w) { return WindowClass(w) == L"ComboLBox"; });
 }
 
 class PelmoShellTest : public ::testing::Test {
