@@ -2,9 +2,8 @@
 // under the same Wine, in one run: the time from CreateProcess until the
 // configuration page (960 x 660, profile buttons shown, the mouse's profile
 // loaded from the virtual mouse) is visible, and until the blank window is;
-// then until each window first answers a message (its start-up work and
-// first painting done). Runs alternate; prints each run, the medians and
-// their ratios.
+// then until each is drawn (no window or control left with anything to
+// paint). Runs alternate; prints each run, the medians and their ratios.
 //
 // Usage: pelmo_startup_bench [runs [program]]   (default 9 runs of
 // Pelmo.exe; the program and pelmo_blank_window.exe are looked for beside
@@ -58,11 +57,27 @@ HWND FindVisible(DWORD pid, const wchar_t* title) {
 }
 
 struct Times {
-  double visible = -1;   // the window is on screen
-  double answering = -1;  // its thread takes messages again: the page is drawn and takes input
+  double visible = -1;  // the window is on screen
+  double drawn = -1;    // ... and neither it nor any control has anything left to paint
 };
 
-// Milliseconds from start to the window's appearance and to its first answer;
+// True when the window and all its child windows have been painted since
+// they were last invalidated (the system keeps no update region for them).
+bool FullyPainted(HWND window) {
+  if (GetUpdateRect(window, nullptr, FALSE)) return false;
+  bool painted = true;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM p) -> BOOL {
+        if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
+        *reinterpret_cast<bool*>(p) = false;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&painted));
+  return painted;
+}
+
+// Milliseconds from start to the window's appearance and until it is drawn;
 // -1 on a time-out.
 Times TimeToWindow(const std::wstring& exe, const wchar_t* title, bool configurationPage) {
   std::wstring command = L"\"" + exe + L"\"";
@@ -86,10 +101,13 @@ Times TimeToWindow(const std::wstring& exe, const wchar_t* title, bool configura
     }
     Sleep(1);
   }
-  // A sent message is answered when the window's thread next looks for
-  // messages: after the start-up work and the first painting.
-  DWORD_PTR result = 0;
-  if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) times.answering = since();
+  while (times.visible >= 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    if (FullyPainted(window)) {
+      times.drawn = since();
+      break;
+    }
+    Sleep(1);
+  }
   // Pelmo ends on its "Exit" command; the blank window on WM_CLOSE.
   if (window) PostMessageW(window, configurationPage ? WM_COMMAND : WM_CLOSE, configurationPage ? 57665 : 0, 0);
   if (WaitForSingleObject(info.hProcess, 15000) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 1);
@@ -112,7 +130,7 @@ int main(int argc, char** argv) {
   if (argc > 2) program.assign(argv[2], argv[2] + std::strlen(argv[2]));
   const std::wstring pelmo = Beside(program.c_str());
   const std::wstring blank = Beside(L"pelmo_blank_window.exe");
-  std::vector<double> page, empty, pageAnswer, emptyAnswer;
+  std::vector<double> page, empty, pageDrawn, emptyDrawn;
   // One start of each first, unmeasured: the first start of a program reads
   // its image from disk.
   TimeToWindow(pelmo, L"Pelmo", true);
@@ -120,23 +138,22 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     const Times p = TimeToWindow(pelmo, L"Pelmo", true);
     const Times b = TimeToWindow(blank, L"Blank", false);
-    std::printf("run %d: configuration page %.0f ms (answers at %.0f ms), blank window %.0f ms (answers at %.0f ms)\n",
-                i + 1, p.visible, p.answering, b.visible, b.answering);
-    if (p.visible < 0 || b.visible < 0 || p.answering < 0 || b.answering < 0) {
-      std::printf("a window did not appear or answer within 30 s\n");
+    std::printf("run %d: configuration page %.0f ms (drawn at %.0f ms), blank window %.0f ms (drawn at %.0f ms)\n",
+                i + 1, p.visible, p.drawn, b.visible, b.drawn);
+    if (p.visible < 0 || b.visible < 0 || p.drawn < 0 || b.drawn < 0) {
+      std::printf("a window did not appear or was not drawn within 30 s\n");
       return 1;
     }
     page.push_back(p.visible);
     empty.push_back(b.visible);
-    pageAnswer.push_back(p.answering);
-    emptyAnswer.push_back(b.answering);
+    pageDrawn.push_back(p.drawn);
+    emptyDrawn.push_back(b.drawn);
   }
   const double mp = Median(page), mb = Median(empty);
-  const double ap = Median(pageAnswer), ab = Median(emptyAnswer);
+  const double dp = Median(pageDrawn), db = Median(emptyDrawn);
   std::printf("median of %d: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, mp, mb,
               mb > 0 ? mp / mb : 0.0);
-  std::printf("median of %d, until each answers (drawn, taking input): configuration page %.0f ms, blank window "
-              "%.0f ms, ratio %.2f\n",
-              runs, ap, ab, ab > 0 ? ap / ab : 0.0);
+  std::printf("median of %d, until drawn: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, dp,
+              db, db > 0 ? dp / db : 0.0);
   return 0;
 }

@@ -407,6 +407,7 @@ void CMainFrameDlg::ShowPage(int page) {
   frame_.ViewShown(page);
   highlighted_ = -1;
   HWND hwnd = Handle();
+  const bool wasVisible = ::IsWindowVisible(hwnd) != FALSE;
   SIZE size{};
   HRGN region = nullptr;
   if (page == kViewConfig && configPicture_.valid()) {
@@ -435,10 +436,13 @@ void CMainFrameDlg::ShowPage(int page) {
     hidden_ = false;
     UpdateNotifyIcon();
   }
-  // Painted at once: the caller may go on with device work (a status answer
-  // is awaited while the page first shows), and a window on screen is never
-  // left without its picture meanwhile.
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // A window that has just appeared is invalid all over already; one that
+  // changed pages is invalidated. Either way it is painted at once: the
+  // caller may go on with device work (a status answer is awaited while the
+  // page first shows), and a window on screen is never left without its
+  // picture meanwhile.
+  const UINT invalidate = wasVisible ? RDW_INVALIDATE | RDW_ERASE : 0;
+  RedrawWindow(hwnd, nullptr, nullptr, invalidate | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void CMainFrameDlg::ParkWindow() {
