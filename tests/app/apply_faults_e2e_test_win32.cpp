@@ -17,6 +17,7 @@
 
 #include "app/pelmo_process_win32.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
@@ -167,6 +168,10 @@ TEST_F(ApplyFaults, AnEditOnAProfileWhoseReadWasLostNeitherReachesTheMouseNorIts
   const std::wstring text = CloseMessageBox(box);
   std::printf("after Apply: %ls\n", text.c_str());
   EXPECT_NE(text.find(L"Failed to save"), std::wstring::npos);
+  // The edit is still pending: Apply stays there to be tried again.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 2000))
+      << "a refused Apply left its button disabled";
+  pelmo::test::SaveWindowShot(window_, L"refused_apply.png");
 
   EXPECT_EQ(control_->PeekCommitted(0, kProfile1Base, kProfileBytes), before) << "profile 2 changed in the mouse";
   EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
