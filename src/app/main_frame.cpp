@@ -23,7 +23,7 @@ MainFrame::MainFrame(MainFrameView& view, HidBackend& hid, const MainFrameDeps& 
       hidBackend_(hid),
       clock_(deps.clock ? *deps.clock : DefaultClock()),
       poster_(deps.poster ? *deps.poster : PlatformPoster()),
-      hid_(hidBackend_),
+      hid_(hidBackend_, clock_),
       trevi_(hidBackend_, clock_),
       store_(deps.registry ? *deps.registry : PlatformRegistry()),
       slots_(trevi_, slotConnection_, view_, deps.files ? *deps.files : DefaultFileAccess()),

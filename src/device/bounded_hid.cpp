@@ -226,6 +226,15 @@ bool BoundedHid::ProbeBlockInterface(const std::u16string& path, uint16_t vid, u
   return job->accepted;
 }
 
+bool BoundedHid::Call(const std::u16string& path, uint32_t limitMs, std::function<void(HidBackend&)> body) {
+  if (Stuck(path)) return false;
+  auto job = std::make_shared<Job>();
+  job->backend = &backend_;
+  job->path = path;
+  job->body = [body = std::move(body)](Job& j) { body(*j.backend); };
+  return RunBounded(job, clock_, limitMs, stuck_, true) == Run::Finished;
+}
+
 bool BoundedHid::WaitForWorkers(std::chrono::milliseconds limit) { return Pool().WaitIdle(limit); }
 
 int BoundedHid::LiveWorkers() { return Pool().Live(); }

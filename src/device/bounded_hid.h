@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,12 @@ class BoundedHid {
   // does not finish is given up (false) without marking the path stuck: it
   // belongs to some other device more often than not.
   bool ProbeBlockInterface(const std::u16string& path, uint16_t vid, uint16_t pid, uint32_t limitMs);
+
+  // Runs `body` with the backend on a worker, for `path`; true when it
+  // finished within the limit. `body` must own whatever it touches (captured
+  // by value or shared): a call given up on runs on without its caller. One
+  // that outlives its limit marks the path stuck.
+  bool Call(const std::u16string& path, uint32_t limitMs, std::function<void(HidBackend&)> body);
 
   // A call on `path` was given up and has not returned yet.
   bool Stuck(const std::u16string& path) const;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
+
+#include "device/bounded_hid.h"
+#include "device/clock.h"
 
 namespace pelmo {
 namespace {
@@ -21,10 +25,36 @@ std::u16string Bounded(std::u16string text, size_t maxChars) {
   return text;
 }
 
+std::u16string ProductString(HidBackend& backend, HidHandle handle) {
+  // A 256-byte scratch string preset to " "; the call may fill its first 128
+  // bytes. A device string that fills the buffer may come back without a
+  // terminator: it is cut at 63 characters.
+  std::array<char16_t, 128> scratch{};
+  scratch[0] = u' ';
+  backend.GetProductString(handle, scratch.data(), kHidStringBufferBytes);
+  scratch[kHidStringChars] = u'\0';
+  return std::u16string(scratch.data());
+}
+
+std::u16string ManufacturerString(HidBackend& backend, HidHandle handle) {
+  std::array<char16_t, 128> scratch{};
+  scratch[0] = u' ';
+  std::array<char16_t, kHidStringBufferBytes / 2> answer{};
+  if (backend.GetManufacturerString(handle, answer.data(), kHidStringBufferBytes)) {
+    answer[kHidStringChars] = u'\0';
+    std::copy(answer.begin(), answer.end(), scratch.begin());
+  }
+  return std::u16string(scratch.data());
+}
+
 }  // namespace
 
-CHidClient::CHidClient(HidBackend& backend)
-    : backend_(backend), entries_(std::make_unique<Entry[]>(kMaxHidDevices)) {
+CHidClient::CHidClient(HidBackend& backend) : CHidClient(backend, DefaultClock()) {}
+
+CHidClient::CHidClient(HidBackend& backend, Clock& clock)
+    : backend_(backend),
+      bounded_(std::make_unique<BoundedHid>(backend, clock)),
+      entries_(std::make_unique<Entry[]>(kMaxHidDevices)) {
   librariesLoaded_ = backend_.LoadLibraries();
 }
 
@@ -37,8 +67,7 @@ bool CHidClient::LoadDll() {
   return librariesLoaded_;
 }
 
-template <typename Accept>
-bool CHidClient::BuildTable(InterfaceClass cls, bool skipCol03, Accept accept) {
+bool CHidClient::BuildTable(InterfaceClass cls, bool skipCol03, const std::function<bool(const HidAttributes&)>& accept) {
   deviceCount_ = 0;
   if (!librariesLoaded_) return false;
   interfaceClass_ = cls;
@@ -52,42 +81,59 @@ bool CHidClient::BuildTable(InterfaceClass cls, bool skipCol03, Accept accept) {
     if (item.status == HidEnumEntry::Status::DetailFailed) break;
     if (skipCol03 && item.path.find(kExcludedCollection) != std::u16string::npos) continue;
 
-    const HidHandle handle = backend_.Open(item.path, false);
-    if (handle == kNoHandle) continue;
-    HidAttributes attributes;
-    if (backend_.GetAttributes(handle, attributes) && accept(attributes)) {
-      Entry& e = entries_[deviceCount_];
-      e.path = Bounded(item.path, kPathChars);
-      e.product = Bounded(Id2ProductString(handle), kNameChars);
-      e.vendor = Bounded(Id2ManufactureString(handle), kNameChars);
-      e.idText = Id2String(attributes.vendorId, attributes.productId);
-      e.version = attributes.version;
-      e.vendorId = attributes.vendorId;
-      e.productId = attributes.productId;
-      ++deviceCount_;
-    }
-    backend_.Close(handle);
+    // The worker owns what it reads and fills in (a copy of the acceptance
+    // test too); its answer is read only when it came back in time.
+    struct Identity {
+      bool accepted = false;
+      HidAttributes attributes;
+      std::u16string product, vendor;
+    };
+    auto identity = std::make_shared<Identity>();
+    const bool answered =
+        bounded_->Call(item.path, kProbeLimitMs, [identity, accept, path = item.path](HidBackend& backend) {
+          const HidHandle handle = backend.Open(path, false);
+          if (handle == kNoHandle) return;
+          if (backend.GetAttributes(handle, identity->attributes) && accept(identity->attributes)) {
+            identity->accepted = true;
+            identity->product = ProductString(backend, handle);
+            identity->vendor = ManufacturerString(backend, handle);
+          }
+          backend.Close(handle);
+        });
+    if (!answered || !identity->accepted) continue;
+    const HidAttributes& attributes = identity->attributes;
+    Entry& e = entries_[deviceCount_];
+    e.path = Bounded(item.path, kPathChars);
+    e.product = Bounded(identity->product, kNameChars);
+    e.vendor = Bounded(identity->vendor, kNameChars);
+    e.idText = Id2String(attributes.vendorId, attributes.productId);
+    e.version = attributes.version;
+    e.vendorId = attributes.vendorId;
+    e.productId = attributes.productId;
+    ++deviceCount_;
   }
   backend_.EndEnumeration();
   return deviceCount_ > 0;
 }
 
+// The tests own copies of the tables: a probe given up on may still run them.
 bool CHidClient::CreateDeviceTable(const SUsbId* ids, int idCount, uint16_t lowestVersion, uint16_t highestVersion) {
-  return BuildTable(InterfaceClass::Mouse, true, [&](const HidAttributes& a) {
-    if (a.version < lowestVersion || a.version > highestVersion || !ids) return false;
-    for (int k = 0; k < idCount; ++k)
-      if (ids[k].VendorId == a.vendorId && ids[k].ProductId == a.productId) return true;
-    return false;
+  std::vector<SUsbId> table;
+  if (ids && idCount > 0) table.assign(ids, ids + idCount);
+  return BuildTable(InterfaceClass::Mouse, true, [table, lowestVersion, highestVersion](const HidAttributes& a) {
+    if (a.version < lowestVersion || a.version > highestVersion) return false;
+    return std::any_of(table.begin(), table.end(), [&](const SUsbId& id) {
+      return id.VendorId == a.vendorId && id.ProductId == a.productId;
+    });
   });
 }
 
 bool CHidClient::CreateDeviceTable(const uint16_t* versions, int count, bool mouseClass) {
+  std::vector<uint16_t> table;
+  if (versions && count > 0) table.assign(versions, versions + count);
   return BuildTable(mouseClass ? InterfaceClass::Mouse : InterfaceClass::Keyboard, false,
-                    [&](const HidAttributes& a) {
-                      if (!versions) return false;
-                      for (int k = 0; k < count; ++k)
-                        if (versions[k] == a.version) return true;
-                      return false;
+                    [table](const HidAttributes& a) {
+                      return std::find(table.begin(), table.end(), a.version) != table.end();
                     });
 }
 
@@ -132,27 +178,9 @@ uint16_t CHidClient::GetDeviceVer(int index) const {
   return e ? e->version : 0xFFFF;
 }
 
-std::u16string CHidClient::Id2ProductString(HidHandle handle) {
-  // A 256-byte scratch string preset to " "; the call may fill its first 128
-  // bytes. A device string that fills the buffer may come back without a
-  // terminator: it is cut at 63 characters.
-  std::array<char16_t, 128> scratch{};
-  scratch[0] = u' ';
-  backend_.GetProductString(handle, scratch.data(), kHidStringBufferBytes);
-  scratch[kHidStringChars] = u'\0';
-  return std::u16string(scratch.data());
-}
+std::u16string CHidClient::Id2ProductString(HidHandle handle) { return ProductString(backend_, handle); }
 
-std::u16string CHidClient::Id2ManufactureString(HidHandle handle) {
-  std::array<char16_t, 128> scratch{};
-  scratch[0] = u' ';
-  std::array<char16_t, kHidStringBufferBytes / 2> answer{};
-  if (backend_.GetManufacturerString(handle, answer.data(), kHidStringBufferBytes)) {
-    answer[kHidStringChars] = u'\0';
-    std::copy(answer.begin(), answer.end(), scratch.begin());
-  }
-  return std::u16string(scratch.data());
-}
+std::u16string CHidClient::Id2ManufactureString(HidHandle handle) { return ManufacturerString(backend_, handle); }
 
 std::u16string CHidClient::Id2String(uint16_t vid, uint16_t pid) {
   char text[32];

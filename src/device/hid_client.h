@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,18 @@ namespace pelmo {
 
 inline constexpr int kMaxHidDevices = 127;
 
+class BoundedHid;
+class Clock;
+
 class PELMO_EXPORT CHidClient {
  public:
   explicit CHidClient(HidBackend& backend);
+  // Each device is asked for its identity on a worker, waited for at most
+  // kProbeLimitMs of `clock`: a device stuck in the system's HID driver
+  // leaves the table without holding up the caller, and is passed over at
+  // once while its call has not come back.
+  CHidClient(HidBackend& backend, Clock& clock);
+  static constexpr uint32_t kProbeLimitMs = 2000;
   virtual ~CHidClient();
   CHidClient(const CHidClient&) = delete;
   CHidClient& operator=(const CHidClient&) = delete;
@@ -87,11 +97,11 @@ class PELMO_EXPORT CHidClient {
     uint16_t vendorId = 0;
     uint16_t productId = 0;
   };
-  template <typename Accept>
-  bool BuildTable(InterfaceClass cls, bool skipCol03, Accept accept);
+  bool BuildTable(InterfaceClass cls, bool skipCol03, const std::function<bool(const HidAttributes&)>& accept);
   const Entry* At(int index) const;
 
   HidBackend& backend_;
+  std::unique_ptr<BoundedHid> bounded_;
   int deviceCount_ = 0;
   bool librariesLoaded_ = false;
   InterfaceClass interfaceClass_ = InterfaceClass::Mouse;

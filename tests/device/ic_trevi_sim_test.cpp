@@ -326,6 +326,29 @@ TEST(TreviSimHang, HungProbeCostsItsLimitAndFindsNothing) {
   EXPECT_EQ(rig.clock.NowMs() - start, 30000u);
 }
 
+TEST(TreviSimHang, AMouseHungInTheDriverIsLeftOutOfTheTableWithoutHoldingTheCaller) {
+  SimRig rig(0x2601, 0, kHangGrace);
+  CHidClient client(rig.hid, rig.clock);
+  VirtualFault hang;
+  hang.op = VirtualOp::Open;
+  hang.iface = VirtualInterface::Command;
+  hang.hang = true;
+  rig.mouse->AddFault(hang);
+  uint64_t start = rig.clock.NowMs();
+  EXPECT_FALSE(FindMice(client).found);
+  EXPECT_EQ(rig.clock.NowMs() - start, CHidClient::kProbeLimitMs) << "one wait, for both tables";
+  // While its call has not come back, the mouse is passed over at once.
+  start = rig.clock.NowMs();
+  EXPECT_FALSE(FindMice(client).found);
+  EXPECT_EQ(rig.clock.NowMs() - start, 0u);
+  // Once it has come back, it is found again, names and all.
+  rig.mouse->ReleaseHung();
+  ASSERT_TRUE(CIcTrevi::WaitForWorkers(std::chrono::seconds(10)));
+  ASSERT_TRUE(FindMice(client).found);
+  EXPECT_EQ(client.GetDeviceVer(0), 0x2601);
+  EXPECT_NE(std::u16string(client.GetDeviceName(0)), u" ");
+}
+
 // ---- Unplugging in the middle of a transfer -------------------------------------
 
 struct UnplugCase {
