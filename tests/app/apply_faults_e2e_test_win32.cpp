@@ -1,11 +1,13 @@
 // End to end under Wine: Pelmo.exe on the virtual mouse with commands lost
-// on their way, driven with real clicks and keys. A profile whose read was
-// cut short must never be written into the mouse or its file, and a mouse
-// whose connect failed must be found again soon after it answers.
+// on their way or hanging, driven with real clicks and keys. A profile whose
+// read was cut short must never be written into the mouse or its file, a
+// mouse whose connect failed must be found again soon after it answers, and a
+// mouse that hangs in a call leaves a window that paints and says it waits.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "app/pelmo_process_win32.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
@@ -42,6 +45,88 @@ constexpr int kMessageDetail = 998;
 std::vector<char> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The top-level windows of a process with a window class, visible or not.
+HWND FindProcessClass(DWORD pid, const wchar_t* className) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  } search{pid, className, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        if (owner == s->pid && _wcsicmp(cls, s->cls) == 0) {
+          s->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The screen's pixels in a rectangle, 0x00RRGGBB.
+std::vector<uint32_t> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<uint32_t> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  if (HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    const auto* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(w) * h);
+    for (uint32_t& px : pixels) px &= 0x00FFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// A window of this test, solid magenta, over part of the screen.
+class Cover {
+ public:
+  explicit Cover(const RECT& r) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+    wc.lpszClassName = L"PelmoTestCover";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"PelmoTestCover", L"", WS_POPUP | WS_VISIBLE,
+                              r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    pelmo::test::Observe(400);
+  }
+  ~Cover() { Remove(); }
+  void Remove() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  static constexpr uint32_t kColour = 0xFF00FF;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+size_t CountColour(const std::vector<uint32_t>& pixels, uint32_t colour) {
+  return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour));
 }
 
 bool OnPlugInPage(HWND w) {
@@ -196,6 +281,99 @@ TEST_F(ApplyFaults, AMouseWhoseConnectFailedIsFoundSoonAfterItAnswersAgain) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cleared).count();
   std::printf("configuration page %.2f s after the fault cleared\n", seconds);
   EXPECT_LT(seconds, 6.0);
+}
+
+// The mouse hangs inside the commit of an Apply (its command interface stops
+// returning from calls). While Pelmo waits out the call limit, its busy
+// animation plays, a line says what it waits for, the main window answers
+// messages and repaints what another window uncovered; the wait ends in the
+// save-failed message within the limit, and the animation and the line go.
+TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
+  StartHidden();
+  Show();
+  ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+  // An edit: the lighting mode, whichever it was (battle comes with an
+  // information box).
+  pelmo::test::BringToFront(window_);
+  ClickControl(GetDlgItem(window_, 1119));
+  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+  ClickControl(GetDlgItem(window_, 1120));
+  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 5000));
+  const int commits = control_->Commits(0).value_or(-1);
+
+  ASSERT_TRUE(control_->Hang(0, pelmo::VirtualInterface::Command)) << control_->lastError();
+  pelmo::test::BringToFront(window_);
+  const auto clicked = std::chrono::steady_clock::now();
+  ClickControl(GetDlgItem(window_, kApply));
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count(); };
+
+  // The busy animation appears and moves.
+  HWND busy = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (busy = FindProcessClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, 3000))
+      << "no busy animation";
+  std::printf("busy animation %.2f s after the click\n", since());
+  RECT busyRect{};
+  GetWindowRect(busy, &busyRect);
+  std::vector<std::vector<uint32_t>> frames;
+  for (int i = 0; i < 6; ++i) {
+    frames.push_back(ScreenPixels(busyRect));
+    Sleep(130);
+  }
+  size_t changes = 0;
+  for (size_t i = 1; i < frames.size(); ++i) changes += frames[i] != frames[i - 1] ? 1 : 0;
+  EXPECT_GE(changes, 3u) << "the animation stands still";
+
+  // The main window answers a message at once, and repaints what a window
+  // covering it uncovers.
+  DWORD_PTR answer = 0;
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_NE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0) << "no answer";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  RECT main{};
+  GetWindowRect(window_, &main);
+  const RECT patch{main.left + 120, main.top + 120, main.left + 320, main.top + 240};
+  {
+    Cover cover(patch);
+    ASSERT_GT(CountColour(ScreenPixels(patch), Cover::kColour), 20000u) << "the cover is not on the screen";
+  }
+  pelmo::test::Observe(600);
+  const size_t left = CountColour(ScreenPixels(patch), Cover::kColour);
+  EXPECT_LT(left, 100u) << "the main window did not repaint the uncovered part";
+
+  // After a couple of seconds, a line says what the program waits for.
+  HWND note = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (note = FindProcessClass(pelmo_->Id(), L"Static")) && IsWindowVisible(note); }, 4000))
+      << "no waiting line";
+  wchar_t text[128] = {};
+  GetWindowTextW(note, text, 128);
+  std::printf("%.2f s: \"%ls\"\n", since(), text);
+  EXPECT_EQ(std::wstring(text).rfind(L"Waiting for the mouse to answer", 0), 0u);
+  RECT noteRect{};
+  GetWindowRect(note, &noteRect);
+  EXPECT_GE(noteRect.top, busyRect.bottom) << "the line sits below the animation";
+  pelmo::test::SaveWindowShot(GetDesktopWindow(), L"device_wait_hung_mouse.png");
+  WaitFor([&] { return since() > 6.0; }, 8000);
+  EXPECT_FALSE(IsHungAppWindow(window_)) << "Wine counts the window as hung " << since() << " s into the wait";
+  GetWindowTextW(note, text, 128);
+  std::printf("%.2f s: \"%ls\"\n", since(), text);
+
+  // The call limit (10 s) ends the wait, and the existing message follows.
+  // Wine takes another two seconds to hide the animation's shaped, layered
+  // window before the message can open.
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(busy); }, 8000)) << "the animation stays after the wait";
+  const double ended = since();
+  EXPECT_FALSE(IsWindowVisible(note)) << "the line stays after the wait";
+  HWND box = WaitForMessageBox(8000);
+  ASSERT_NE(box, nullptr) << "no message " << since() << " s after the click";
+  const double told = since();
+  std::printf("wait over %.2f s, message %.2f s after the click\n", ended, told);
+  EXPECT_LT(ended, 10.6);
+  EXPECT_LT(told, 13.0);
+  const std::wstring message = CloseMessageBox(box);
+  EXPECT_NE(message.find(L"Failed to save"), std::wstring::npos) << message.c_str();
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
+  ASSERT_TRUE(control_->ReleaseHung(0));
 }
 
 }  // namespace
