@@ -352,7 +352,7 @@ TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
   RECT noteRect{};
   GetWindowRect(note, &noteRect);
   EXPECT_GE(noteRect.top, busyRect.bottom) << "the line sits below the animation";
-  pelmo::test::SaveWindowShot(GetDesktopWindow(), L"device_wait_hung_mouse.png");
+  pelmo::test::SaveWindowShot(GetDesktopWindow(), L"device-wait-hung-mouse.png");
   WaitFor([&] { return since() > 6.0; }, 8000);
   EXPECT_FALSE(IsHungAppWindow(window_)) << "Wine counts the window as hung " << since() << " s into the wait";
   GetWindowTextW(note, text, 128);
