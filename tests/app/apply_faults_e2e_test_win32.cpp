@@ -47,58 +47,6 @@ std::vector<char> FileBytes(const std::filesystem::path& path) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The top-level windows of a process with a window class, visible or not.
-HWND FindProcessClass(DWORD pid, const wchar_t* className) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  } search{pid, className, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[64] = {};
-        GetClassNameW(w, cls, 64);
-        if (owner == s->pid && _wcsicmp(cls, s->cls) == 0) {
-          s->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// The screen's pixels in a rectangle, 0x00RRGGBB.
-std::vector<uint32_t> ScreenPixels(const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<uint32_t> pixels;
-  if (w <= 0 || h <= 0) return pixels;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  if (HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    const auto* p = static_cast<const uint32_t*>(bits);
-    pixels.assign(p, p + static_cast<size_t>(w) * h);
-    for (uint32_t& px : pixels) px &= 0x00FFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 // A window of this test, solid magenta, over part of the screen.
 class Cover {
  public:
@@ -310,14 +258,14 @@ TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
 
   // The busy animation appears and moves.
   HWND busy = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (busy = FindProcessClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, 3000))
+  ASSERT_TRUE(WaitFor([&] { return (busy = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, 3000))
       << "no busy animation";
   std::printf("busy animation %.2f s after the click\n", since());
   RECT busyRect{};
   GetWindowRect(busy, &busyRect);
   std::vector<std::vector<uint32_t>> frames;
   for (int i = 0; i < 6; ++i) {
-    frames.push_back(ScreenPixels(busyRect));
+    frames.push_back(pelmo::test::ScreenPixels(busyRect));
     Sleep(130);
   }
   size_t changes = 0;
@@ -335,15 +283,15 @@ TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
   const RECT patch{main.left + 120, main.top + 120, main.left + 320, main.top + 240};
   {
     Cover cover(patch);
-    ASSERT_GT(CountColour(ScreenPixels(patch), Cover::kColour), 20000u) << "the cover is not on the screen";
+    ASSERT_GT(CountColour(pelmo::test::ScreenPixels(patch), Cover::kColour), 20000u) << "the cover is not on the screen";
   }
   pelmo::test::Observe(600);
-  const size_t left = CountColour(ScreenPixels(patch), Cover::kColour);
+  const size_t left = CountColour(pelmo::test::ScreenPixels(patch), Cover::kColour);
   EXPECT_LT(left, 100u) << "the main window did not repaint the uncovered part";
 
   // After a couple of seconds, a line says what the program waits for.
   HWND note = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (note = FindProcessClass(pelmo_->Id(), L"Static")) && IsWindowVisible(note); }, 4000))
+  ASSERT_TRUE(WaitFor([&] { return (note = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"Static")) && IsWindowVisible(note); }, 4000))
       << "no waiting line";
   wchar_t text[128] = {};
   GetWindowTextW(note, text, 128);
