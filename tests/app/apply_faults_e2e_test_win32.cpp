@@ -124,9 +124,36 @@ class ApplyFaults : public ::testing::Test {
     return text;
   }
 
+  // Starts Pelmo, makes an edit (the lighting mode, whichever it was; battle
+  // comes with an information box), lets the command interface hang and
+  // clicks Apply: its commit hangs. The moment of the click.
+  std::chrono::steady_clock::time_point ApplyWithHangingCommands() {
+    StartHidden();
+    Show();
+    EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+    pelmo::test::BringToFront(window_);
+    ClickControl(GetDlgItem(window_, 1119));
+    if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+    ClickControl(GetDlgItem(window_, 1120));
+    if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 5000));
+    commitsBefore_ = control_->Commits(0).value_or(-1);
+    EXPECT_TRUE(control_->Hang(0, pelmo::VirtualInterface::Command)) << control_->lastError();
+    pelmo::test::BringToFront(window_);
+    const auto clicked = std::chrono::steady_clock::now();
+    ClickControl(GetDlgItem(window_, kApply));
+    return clicked;
+  }
+  HWND WaitForBusyAnimation(int ms) {
+    HWND busy = nullptr;
+    WaitFor([&] { return (busy = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, ms);
+    return busy && IsWindowVisible(busy) ? busy : nullptr;
+  }
+
   std::optional<Pelmo> pelmo_;
   std::optional<CVirtualMouseControl> control_;
   HWND window_ = nullptr;
+  int commitsBefore_ = -1;
 };
 
 // Commands lost while profile 2 is read: its settings never arrive. After the
@@ -237,29 +264,12 @@ TEST_F(ApplyFaults, AMouseWhoseConnectFailedIsFoundSoonAfterItAnswersAgain) {
 // messages and repaints what another window uncovered; the wait ends in the
 // save-failed message within the limit, and the animation and the line go.
 TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
-  StartHidden();
-  Show();
-  ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
-  // An edit: the lighting mode, whichever it was (battle comes with an
-  // information box).
-  pelmo::test::BringToFront(window_);
-  ClickControl(GetDlgItem(window_, 1119));
-  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
-  ClickControl(GetDlgItem(window_, 1120));
-  if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 5000));
-  const int commits = control_->Commits(0).value_or(-1);
-
-  ASSERT_TRUE(control_->Hang(0, pelmo::VirtualInterface::Command)) << control_->lastError();
-  pelmo::test::BringToFront(window_);
-  const auto clicked = std::chrono::steady_clock::now();
-  ClickControl(GetDlgItem(window_, kApply));
+  const auto clicked = ApplyWithHangingCommands();
   const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count(); };
 
   // The busy animation appears and moves.
-  HWND busy = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (busy = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, 3000))
-      << "no busy animation";
+  HWND busy = WaitForBusyAnimation(3000);
+  ASSERT_NE(busy, nullptr) << "no busy animation";
   std::printf("busy animation %.2f s after the click\n", since());
   RECT busyRect{};
   GetWindowRect(busy, &busyRect);
@@ -320,7 +330,30 @@ TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
   EXPECT_LT(told, 13.0);
   const std::wstring message = CloseMessageBox(box);
   EXPECT_NE(message.find(L"Failed to save"), std::wstring::npos) << message.c_str();
-  EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commitsBefore_);
+  ASSERT_TRUE(control_->ReleaseHung(0));
+}
+
+// The mouse is unplugged while Pelmo waits for its hanging commit. The
+// removal notice reaches the window in the middle of the call and waits for
+// its end: the page stays until then, and the plug-in page follows.
+TEST_F(ApplyFaults, AMouseUnpluggedDuringAHangingCallIsDroppedOnlyAfterTheCall) {
+  ApplyWithHangingCommands();
+  ASSERT_NE(WaitForBusyAnimation(3000), nullptr) << "no busy animation";
+  ASSERT_TRUE(control_->Unplug(0));
+  pelmo::test::Observe(1500);
+  EXPECT_TRUE(OnConfigurationPage(window_)) << "the removal was acted on in the middle of the call";
+  // Dropped after the call: the plug-in page, or the window put away by the
+  // retry that follows it five seconds later.
+  const bool dropped = WaitFor(
+      [&] {
+        if (OnPlugInPage(window_) || !IsWindowVisible(window_)) return true;
+        if (HWND box = FindMessageBox(pelmo_->Id(), window_)) CloseMessageBox(box);
+        return false;
+      },
+      20000);
+  EXPECT_TRUE(dropped) << "the held removal was never acted on";
+  EXPECT_FALSE(OnConfigurationPage(window_));
   ASSERT_TRUE(control_->ReleaseHung(0));
 }
 
