@@ -354,7 +354,10 @@ TEST_F(ApplyFaults, AMouseUnpluggedDuringAHangingCallIsDroppedOnlyAfterTheCall) 
       20000);
   EXPECT_TRUE(dropped) << "the held removal was never acted on";
   EXPECT_FALSE(OnConfigurationPage(window_));
+  // The mouse comes back answering: found again, its page back on the screen.
   ASSERT_TRUE(control_->ReleaseHung(0));
+  ASSERT_TRUE(control_->Replug(0));
+  EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "the mouse was not found again";
 }
 
 }  // namespace
