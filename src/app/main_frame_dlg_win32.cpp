@@ -663,6 +663,29 @@ void CMainFrameDlg::ReplayHeldDeviceWork() {
   UpdateEnables();
 }
 
+bool CMainFrameDlg::HoldDuringDeviceWait(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Device notices wait as they do during the selection dialog; commands,
+  // notifications and closing go back into the queue, which this thread
+  // reads again only when the device call has ended.
+  if (msg == WM_DEVICECHANGE) {
+    const DeviceChange change = ClassifyDeviceChange(wParam, lParam);
+    if (change.hidInterface) {
+      heldArrival_ = heldArrival_ || change.event == DeviceChange::Event::kArrival;
+      heldRemoval_ = heldRemoval_ || change.event == DeviceChange::Event::kRemoval;
+      PostMessageW(Handle(), kWmReplayDeviceWork, 0, 0);
+    }
+    SetMessageResult(TRUE);
+    return true;
+  }
+  const bool starts = msg == WM_COMMAND || msg == WM_SYSCOMMAND || msg == WM_CLOSE || msg == WM_TIMER ||
+                      msg == WM_KEYUP || msg == WM_UI_NOTIFY || msg == kWmReplayDeviceWork ||
+                      msg == CNotifyIcon::kCallbackMessage;
+  if (!starts) return false;
+  PostMessageW(Handle(), msg, wParam, lParam);
+  SetMessageResult(msg == WM_UI_NOTIFY ? 1 : 0);
+  return true;
+}
+
 bool CMainFrameDlg::RunMessage(MessageForm form, std::u16string_view text) {
   // The message dialog runs as the button dialog does: code 4 published and
   // the configuration page's controls off while it is open.
@@ -1061,6 +1084,7 @@ void CMainFrameDlg::OnHover(WPARAM wParam, LPARAM lParam, bool enter) {
 // ---- messages ----
 
 INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (deviceWait_.Waiting() && HoldDuringDeviceWait(msg, wParam, lParam)) return TRUE;
   switch (msg) {
     case WM_WINDOWPOSCHANGING:
       // Started hidden: the modal run's own showing stays off until "Show".

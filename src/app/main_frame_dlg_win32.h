@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_commands.h"
+#include "app/device_wait_win32.h"
 #include "app/main_frame.h"
 #include "app/notify_icon_win32.h"
 #include "dialogs/layout_win32.h"
@@ -130,6 +131,9 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   // Device notices and the retry timer that arrive while the selection
   // dialog's modal loop runs are held, and replayed once it has ended.
   void ReplayHeldDeviceWork();
+  // A message another thread sent while a device call keeps this thread
+  // waiting: true when it was held or queued again for after the call.
+  bool HoldDuringDeviceWait(UINT msg, WPARAM wParam, LPARAM lParam);
   int RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode);
   void CancelSettingsDialogs(bool postClose);
   // Button assignment (button_dialog_host_win32.cpp): the slot a plate or a
@@ -159,6 +163,10 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   CEditEx nameEdit_;
   CColorCombox fileList_;
   COsdProgress progress_;
+  // While a device call keeps this thread waiting: paints, the busy
+  // animation and a line saying so, for every wait of this thread.
+  CDeviceWaitView deviceWait_{progress_, [this] { return Handle(); }};
+  WaitObserverScope deviceWaitScope_{deviceWait_, kOsdFramePeriodMs};
   CUiFonts fonts_;
   std::array<Bitmap, 4> pages_;  // the pictures of pages 0..3, loaded on first use
   // The configuration page's picture and outline, made on a worker while the

@@ -5,6 +5,53 @@
 
 namespace pelmo {
 
+namespace {
+
+thread_local WaitObserverScope* t_observerScope = nullptr;
+
+}  // namespace
+
+WaitObserverScope::WaitObserverScope(WaitObserver& observer, uint32_t periodMs)
+    : observer_(observer), periodMs_(std::max<uint32_t>(periodMs, 1)), previous_(t_observerScope) {
+  t_observerScope = this;
+}
+
+WaitObserverScope::~WaitObserverScope() { t_observerScope = previous_; }
+
+// One wait as the thread's observer sees it: when the next notice is due,
+// and the end of a wait that was noticed.
+class NoticedWait {
+ public:
+  NoticedWait() : scope_(t_observerScope && !t_observerScope->telling_ ? t_observerScope : nullptr) {}
+  ~NoticedWait() {
+    if (told_) Telling([this] { scope_->observer_.WaitEnded(); });
+  }
+  NoticedWait(const NoticedWait&) = delete;
+  NoticedWait& operator=(const NoticedWait&) = delete;
+
+  bool Observed() const { return scope_ != nullptr; }
+  uint32_t NextMs() const { return nextMs_; }
+  void Tell(uint32_t elapsedMs) {
+    Telling([this, elapsedMs] { scope_->observer_.StillWaiting(elapsedMs); });
+    told_ = true;
+    // A steady beat; beats missed while the observer worked are dropped.
+    nextMs_ += scope_->periodMs_;
+    if (nextMs_ <= elapsedMs) nextMs_ = elapsedMs + scope_->periodMs_;
+  }
+
+ private:
+  template <typename Call>
+  void Telling(Call call) {
+    scope_->telling_ = true;
+    call();
+    scope_->telling_ = false;
+  }
+
+  WaitObserverScope* scope_;
+  uint32_t nextMs_ = WaitObserver::kFirstNoticeMs;
+  bool told_ = false;
+};
+
 void DoneSignal::Raise() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +86,23 @@ uint64_t RealClock::NowMs() {
 }
 
 bool RealClock::WaitFor(DoneSignal& done, uint32_t timeoutMs) {
-  return done.WaitReal(std::chrono::milliseconds(timeoutMs));
+  using namespace std::chrono;
+  NoticedWait wait;
+  if (!wait.Observed()) return done.WaitReal(milliseconds(timeoutMs));
+  // Waited in slices up to each notice; the limit counts from the start, so
+  // the time the observer takes is part of it.
+  const auto start = steady_clock::now();
+  const auto elapsedMs = [start] {
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+  };
+  for (;;) {
+    const uint32_t until = std::min(wait.NextMs(), timeoutMs);
+    const uint32_t now = elapsedMs();
+    if (done.WaitReal(milliseconds(until > now ? until - now : 0))) return true;
+    const uint32_t waited = elapsedMs();
+    if (waited >= timeoutMs) return false;
+    if (waited >= wait.NextMs()) wait.Tell(waited);
+  }
 }
 
 void FakeClock::SleepMs(uint32_t ms) {
@@ -52,7 +115,13 @@ uint64_t FakeClock::NowMs() { return now_; }
 
 bool FakeClock::WaitFor(DoneSignal& done, uint32_t timeoutMs) {
   if (done.WaitReal(grace_)) return true;
-  now_ += timeoutMs;
+  NoticedWait wait;
+  const uint64_t start = now_;
+  while (wait.Observed() && wait.NextMs() < timeoutMs) {
+    now_ = start + wait.NextMs();
+    wait.Tell(wait.NextMs());
+  }
+  now_ = start + timeoutMs;
   slept_ += timeoutMs;
   return false;
 }

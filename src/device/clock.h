@@ -27,13 +27,48 @@ class DoneSignal {
   bool raised_ = false;
 };
 
+// Told on the waiting thread while that thread waits long for a worker (a
+// HID call the device takes its time over), so a window thread can keep its
+// windows painted and show that it waits. Installed per thread with
+// WaitObserverScope; without one a wait is a plain wait.
+class WaitObserver {
+ public:
+  // Notices start this long into a wait: normal calls end well before.
+  static constexpr uint32_t kFirstNoticeMs = 250;
+
+  virtual ~WaitObserver() = default;
+  // From kFirstNoticeMs on, once per period, with the time waited so far.
+  virtual void StillWaiting(uint32_t elapsedMs) = 0;
+  // The wait that was noticed has ended, either way.
+  virtual void WaitEnded() = 0;
+};
+
+// Installs `observer` for the calling thread's waits while it lives; the one
+// installed before comes back afterwards. Waits that start inside a notice
+// are not noticed again.
+class WaitObserverScope {
+ public:
+  WaitObserverScope(WaitObserver& observer, uint32_t periodMs);
+  ~WaitObserverScope();
+  WaitObserverScope(const WaitObserverScope&) = delete;
+  WaitObserverScope& operator=(const WaitObserverScope&) = delete;
+
+ private:
+  friend class NoticedWait;
+  WaitObserver& observer_;
+  uint32_t periodMs_;
+  bool telling_ = false;
+  WaitObserverScope* previous_;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual void SleepMs(uint32_t ms) = 0;
   // Protocol time in milliseconds since an arbitrary start.
   virtual uint64_t NowMs() = 0;
-  // Waits for a worker at most timeoutMs of protocol time; true when it finished.
+  // Waits for a worker at most timeoutMs of protocol time; true when it
+  // finished. A long wait tells the thread's WaitObserver, if any.
   virtual bool WaitFor(DoneSignal& done, uint32_t timeoutMs) = 0;
 };
 
@@ -47,7 +82,8 @@ class RealClock final : public Clock {
 
 // Virtual time for tests and benchmarks: sleeping advances the counter at
 // once. A worker that has not finished after a short real grace period is
-// treated as hung: the full timeout is charged and the wait gives up.
+// treated as hung: the full timeout is charged and the wait gives up, and
+// the thread's WaitObserver is told at the virtual times it would have been.
 class FakeClock final : public Clock {
  public:
   explicit FakeClock(std::chrono::milliseconds realGrace = std::chrono::milliseconds(2000))

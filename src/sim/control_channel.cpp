@@ -12,7 +12,7 @@ struct OpName {
   ControlOp op;
   std::string_view name;
 };
-constexpr std::array<OpName, 16> kOpNames = {{
+constexpr std::array<OpName, 18> kOpNames = {{
     {ControlOp::Mice, "MICE"},
     {ControlOp::Plugged, "PLUGGED"},
     {ControlOp::Unplug, "UNPLUG"},
@@ -29,6 +29,8 @@ constexpr std::array<OpName, 16> kOpNames = {{
     {ControlOp::Busy, "BUSY"},
     {ControlOp::BusyPolls, "BUSYPOLLS"},
     {ControlOp::NoAnswer, "NOANSWER"},
+    {ControlOp::Hang, "HANG"},
+    {ControlOp::Release, "RELEASE"},
 }};
 
 std::string_view NameOf(ControlOp op) {
@@ -164,6 +166,10 @@ std::optional<ControlRequest> ParseControlRequest(std::string_view line) {
       request.count = static_cast<int>(*count);
       return request;
     }
+    case ControlOp::Hang:
+      if (words.size() != 3 || (words[2] != "C" && words[2] != "B")) return std::nullopt;
+      request.iface = words[2] == "C" ? VirtualInterface::Command : VirtualInterface::Block;
+      return request;
     default:
       if (words.size() != 2) return std::nullopt;
       return request;
@@ -192,6 +198,9 @@ std::string FormatControlRequest(const ControlRequest& request) {
     case ControlOp::BusyPolls:
     case ControlOp::NoAnswer:
       line += ' ' + std::to_string(request.count);
+      break;
+    case ControlOp::Hang:
+      line += request.iface == VirtualInterface::Command ? " C" : " B";
       break;
     default:
       break;
@@ -291,6 +300,21 @@ std::string ExecuteControlRequest(VirtualHidBackend& backend, std::string_view l
       return "OK";
     case ControlOp::NoAnswer:
       mouse->InjectNoAnswer(request->count);
+      return "OK";
+    case ControlOp::Hang:
+      for (const VirtualOp op : {VirtualOp::SetFeature, VirtualOp::GetFeature}) {
+        VirtualFault fault;
+        fault.op = op;
+        fault.iface = request->iface;
+        fault.count = -1;
+        fault.hang = true;
+        mouse->AddFault(std::move(fault));
+      }
+      return "OK";
+    case ControlOp::Release:
+      // The channel adds no faults but hangs, so all of them go.
+      mouse->ClearFaults();
+      mouse->ReleaseHung();
       return "OK";
     case ControlOp::Mice:
       break;
@@ -454,5 +478,13 @@ bool CVirtualMouseControl::InjectNoAnswer(int mouse, int commands) {
   request.count = commands;
   return Call(request).has_value();
 }
+
+bool CVirtualMouseControl::Hang(int mouse, VirtualInterface iface) {
+  ControlRequest request = Make(ControlOp::Hang, mouse);
+  request.iface = iface;
+  return Call(request).has_value();
+}
+
+bool CVirtualMouseControl::ReleaseHung(int mouse) { return Call(Make(ControlOp::Release, mouse)).has_value(); }
 
 }  // namespace pelmo

@@ -25,6 +25,10 @@
 //   BUSY <m> <polls>              OK          the next command answers busy this often
 //   BUSYPOLLS <m> <polls>         OK          every command from now on
 //   NOANSWER <m> <commands>       OK          the next commands are lost
+//   HANG <m> <C|B>                OK          every feature-report call on the command
+//                                             (C) or block (B) interface hangs in the
+//                                             call from now on
+//   RELEASE <m>                   OK          hung calls return (failing); every HANG ends
 //
 // A trace entry is <S|G><C|B><1|0>:<report id, 2 hex digits>:<hex bytes>: set
 // or get, command or block interface, whether the call succeeded.
@@ -52,7 +56,7 @@ constexpr int kMaxVirtualMice = 8;
 
 enum class ControlOp {
   Mice, Plugged, Unplug, Replug, Peek, PeekCommitted, Poke, Commits, Profile, PowerCycle,
-  TraceCount, Trace, ClearTrace, Busy, BusyPolls, NoAnswer,
+  TraceCount, Trace, ClearTrace, Busy, BusyPolls, NoAnswer, Hang, Release,
 };
 
 struct ControlRequest {
@@ -63,6 +67,7 @@ struct ControlRequest {
   int count = 0;            // BUSY, BUSYPOLLS, NOANSWER
   bool powerLoss = true;    // REPLUG
   bool clear = false;       // TRACE
+  VirtualInterface iface = VirtualInterface::Command;  // HANG
   std::vector<uint8_t> bytes;  // POKE
 };
 
@@ -113,6 +118,8 @@ class CVirtualMouseControl {
   bool InjectBusy(int mouse, int polls);
   bool SetBusyPolls(int mouse, int polls);
   bool InjectNoAnswer(int mouse, int commands);
+  bool Hang(int mouse, VirtualInterface iface);
+  bool ReleaseHung(int mouse);
 
   // The answer of the last failed request ("ERR ...", or why it did not arrive).
   const std::string& lastError() const { return lastError_; }

@@ -1,11 +1,13 @@
 // End to end under Wine: Pelmo.exe on the virtual mouse with commands lost
-// on their way, driven with real clicks and keys. A profile whose read was
-// cut short must never be written into the mouse or its file, and a mouse
-// whose connect failed must be found again soon after it answers.
+// on their way or hanging, driven with real clicks and keys. A profile whose
+// read was cut short must never be written into the mouse or its file, a
+// mouse whose connect failed must be found again soon after it answers, and a
+// mouse that hangs in a call leaves a window that paints and says it waits.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +45,36 @@ constexpr int kMessageDetail = 998;
 std::vector<char> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A window of this test, solid magenta, over part of the screen.
+class Cover {
+ public:
+  explicit Cover(const RECT& r) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+    wc.lpszClassName = L"PelmoTestCover";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"PelmoTestCover", L"", WS_POPUP | WS_VISIBLE,
+                              r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    pelmo::test::Observe(400);
+  }
+  ~Cover() { Remove(); }
+  void Remove() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  static constexpr uint32_t kColour = 0xFF00FF;
+
+ private:
+  HWND window_ = nullptr;
+};
+
+size_t CountColour(const std::vector<uint32_t>& pixels, uint32_t colour) {
+  return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour));
 }
 
 bool OnPlugInPage(HWND w) {
@@ -92,9 +124,36 @@ class ApplyFaults : public ::testing::Test {
     return text;
   }
 
+  // Starts Pelmo, makes an edit (the lighting mode, whichever it was; battle
+  // comes with an information box), lets the command interface hang and
+  // clicks Apply: its commit hangs. The moment of the click.
+  std::chrono::steady_clock::time_point ApplyWithHangingCommands() {
+    StartHidden();
+    Show();
+    EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+    pelmo::test::BringToFront(window_);
+    ClickControl(GetDlgItem(window_, 1119));
+    if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+    ClickControl(GetDlgItem(window_, 1120));
+    if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 5000));
+    commitsBefore_ = control_->Commits(0).value_or(-1);
+    EXPECT_TRUE(control_->Hang(0, pelmo::VirtualInterface::Command)) << control_->lastError();
+    pelmo::test::BringToFront(window_);
+    const auto clicked = std::chrono::steady_clock::now();
+    ClickControl(GetDlgItem(window_, kApply));
+    return clicked;
+  }
+  HWND WaitForBusyAnimation(int ms) {
+    HWND busy = nullptr;
+    WaitFor([&] { return (busy = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"PelmoOsdProgress")) && IsWindowVisible(busy); }, ms);
+    return busy && IsWindowVisible(busy) ? busy : nullptr;
+  }
+
   std::optional<Pelmo> pelmo_;
   std::optional<CVirtualMouseControl> control_;
   HWND window_ = nullptr;
+  int commitsBefore_ = -1;
 };
 
 // Commands lost while profile 2 is read: its settings never arrive. After the
@@ -201,6 +260,111 @@ TEST_F(ApplyFaults, AMouseWhoseConnectFailedIsFoundSoonAfterItAnswersAgain) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cleared).count();
   std::printf("configuration page %.2f s after the fault cleared\n", seconds);
   EXPECT_LT(seconds, 6.0);
+}
+
+// The mouse hangs inside the commit of an Apply (its command interface stops
+// returning from calls). While Pelmo waits out the call limit, its busy
+// animation plays, a line says what it waits for, the main window answers
+// messages and repaints what another window uncovered; the wait ends in the
+// save-failed message within the limit, and the animation and the line go.
+TEST_F(ApplyFaults, AHangingMouseLeavesAWindowThatPaintsAndSaysItWaits) {
+  const auto clicked = ApplyWithHangingCommands();
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count(); };
+
+  // The busy animation appears and moves.
+  HWND busy = WaitForBusyAnimation(3000);
+  ASSERT_NE(busy, nullptr) << "no busy animation";
+  std::printf("busy animation %.2f s after the click\n", since());
+  RECT busyRect{};
+  GetWindowRect(busy, &busyRect);
+  std::vector<std::vector<uint32_t>> frames;
+  for (int i = 0; i < 6; ++i) {
+    frames.push_back(pelmo::test::ScreenPixels(busyRect));
+    Sleep(130);
+  }
+  size_t changes = 0;
+  for (size_t i = 1; i < frames.size(); ++i) changes += frames[i] != frames[i - 1] ? 1 : 0;
+  EXPECT_GE(changes, 3u) << "the animation stands still";
+
+  // The main window answers a message at once, and repaints what a window
+  // covering it uncovers.
+  DWORD_PTR answer = 0;
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_NE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0) << "no answer";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  RECT main{};
+  GetWindowRect(window_, &main);
+  const RECT patch{main.left + 120, main.top + 120, main.left + 320, main.top + 240};
+  {
+    Cover cover(patch);
+    ASSERT_GT(CountColour(pelmo::test::ScreenPixels(patch), Cover::kColour), 20000u) << "the cover is not on the screen";
+  }
+  pelmo::test::Observe(600);
+  const size_t left = CountColour(pelmo::test::ScreenPixels(patch), Cover::kColour);
+  EXPECT_LT(left, 100u) << "the main window did not repaint the uncovered part";
+
+  // After a couple of seconds, a line says what the program waits for.
+  HWND note = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (note = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"Static")) && IsWindowVisible(note); }, 4000))
+      << "no waiting line";
+  wchar_t text[128] = {};
+  GetWindowTextW(note, text, 128);
+  std::printf("%.2f s: \"%ls\"\n", since(), text);
+  EXPECT_EQ(std::wstring(text).rfind(L"Waiting for the mouse to answer", 0), 0u);
+  RECT noteRect{};
+  GetWindowRect(note, &noteRect);
+  EXPECT_GE(noteRect.top, busyRect.bottom) << "the line sits below the animation";
+  pelmo::test::SaveWindowShot(GetDesktopWindow(), L"device-wait-hung-mouse.png");
+  WaitFor([&] { return since() > 6.0; }, 8000);
+  EXPECT_FALSE(IsHungAppWindow(window_)) << "Wine counts the window as hung " << since() << " s into the wait";
+  GetWindowTextW(note, text, 128);
+  std::printf("%.2f s: \"%ls\"\n", since(), text);
+
+  // The call limit (10 s) ends the wait, and the existing message follows.
+  // Wine takes another two seconds to hide the animation's shaped, layered
+  // window before the message can open.
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(busy); }, 8000)) << "the animation stays after the wait";
+  const double ended = since();
+  EXPECT_FALSE(IsWindowVisible(note)) << "the line stays after the wait";
+  HWND box = WaitForMessageBox(8000);
+  ASSERT_NE(box, nullptr) << "no message " << since() << " s after the click";
+  const double told = since();
+  std::printf("wait over %.2f s, message %.2f s after the click\n", ended, told);
+  EXPECT_LT(ended, 10.6);
+  EXPECT_LT(told, 13.0);
+  const std::wstring message = CloseMessageBox(box);
+  EXPECT_NE(message.find(L"Failed to save"), std::wstring::npos) << message.c_str();
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commitsBefore_);
+  // The edit is still pending: Apply is there for when the mouse answers again.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 2000))
+      << "the failed Apply left its button disabled";
+  ASSERT_TRUE(control_->ReleaseHung(0));
+}
+
+// The mouse is unplugged while Pelmo waits for its hanging commit. The
+// removal notice reaches the window in the middle of the call and waits for
+// its end: the page stays until then, and the plug-in page follows.
+TEST_F(ApplyFaults, AMouseUnpluggedDuringAHangingCallIsDroppedOnlyAfterTheCall) {
+  ApplyWithHangingCommands();
+  ASSERT_NE(WaitForBusyAnimation(3000), nullptr) << "no busy animation";
+  ASSERT_TRUE(control_->Unplug(0));
+  pelmo::test::Observe(1500);
+  EXPECT_TRUE(OnConfigurationPage(window_)) << "the removal was acted on in the middle of the call";
+  // Dropped after the call: the plug-in page, or the window put away by the
+  // retry that follows it five seconds later.
+  const bool dropped = WaitFor(
+      [&] {
+        if (OnPlugInPage(window_) || !IsWindowVisible(window_)) return true;
+        if (HWND box = FindMessageBox(pelmo_->Id(), window_)) CloseMessageBox(box);
+        return false;
+      },
+      20000);
+  EXPECT_TRUE(dropped) << "the held removal was never acted on";
+  EXPECT_FALSE(OnConfigurationPage(window_));
+  // The mouse comes back answering: found again, its page back on the screen.
+  ASSERT_TRUE(control_->ReleaseHung(0));
+  ASSERT_TRUE(control_->Replug(0));
+  EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "the mouse was not found again";
 }
 
 }  // namespace

@@ -439,6 +439,58 @@ TEST_F(MainFrameTest, AnApplyOnAProfileWhoseSettingsWereNeverReadIsRefused) {
   EXPECT_TRUE(f.changesPending());
 }
 
+// A mouse that hangs inside the commit: the window's thread is told while it
+// waits, at a steady beat, so it can keep its busy animation going; device
+// work that arrives meanwhile is held, the message comes after the wait has
+// ended, and the stuck interface costs no second wait.
+TEST_F(MainFrameTest, AHungCommitIsWaitedOutVisiblyAndEndsInMessage8) {
+  MainFrame& f = Connected();
+  view.nameEdit = u"Profile#1";
+  EditGroups(f, 2);
+  VirtualFault hang{VirtualOp::SetFeature, VirtualInterface::Command, -1,
+                    [](const uint8_t* b, size_t n) { return n > 2 && b[1] == kCmdControl && b[2] == kCtlCommit; }};
+  hang.hang = true;
+  Mouse().AddFault(hang);
+  const int commits = Mouse().commitCount();
+
+  struct Window : WaitObserver {
+    void StillWaiting(uint32_t elapsedMs) override {
+      notices.push_back(elapsedMs);
+      if (during) during();
+    }
+    void WaitEnded() override {
+      ++ended;
+      messagesAtEnd = view->messages.size();
+    }
+    FakeView* view = nullptr;
+    std::function<void()> during;
+    std::vector<uint32_t> notices;
+    int ended = 0;
+    size_t messagesAtEnd = 99;
+  } window;
+  window.view = &view;
+  bool busyThroughout = true;
+  window.during = [&] {
+    busyThroughout = busyThroughout && f.busy() && view.messages.empty();
+    // The hook library's switch to profile 3 arrives in the middle.
+    if (window.notices.size() == 1) EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 2), 1);
+  };
+  {
+    WaitObserverScope scope(window, kOsdFramePeriodMs);
+    EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kFailed);
+  }
+  ASSERT_EQ(window.notices.size(), 98u) << "one wait of the call limit, 250 ms to 9.95 s";
+  EXPECT_EQ(window.notices.back(), 9950u);
+  EXPECT_EQ(window.ended, 1);
+  EXPECT_TRUE(busyThroughout);
+  EXPECT_EQ(window.messagesAtEnd, 0u);
+  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
+  EXPECT_EQ(f.heldSwitch(), 2) << "held: the edits are still pending";
+  EXPECT_EQ(f.currentProfile(), 0);
+  EXPECT_EQ(Mouse().commitCount(), commits);
+  EXPECT_TRUE(f.changesPending());
+}
+
 // ---------------------------------------------------------------- macro slots on the fallback connection
 
 TEST_F(MainFrameTest, AFailedFallbackSaveKeepsStagedMacroChanges) {

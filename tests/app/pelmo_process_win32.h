@@ -80,19 +80,21 @@ class Pelmo {
   PROCESS_INFORMATION info_{};
 };
 
-// The first visible top-level window of process `pid` that `accept` takes.
-inline HWND FindProcessWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept) {
+// The first top-level window of process `pid` that `accept` takes, of the
+// visible ones unless told otherwise.
+inline HWND FindProcessWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept, bool visibleOnly = true) {
   struct Search {
     DWORD pid;
     const std::function<bool(HWND)>* accept;
+    bool visibleOnly;
     HWND found;
-  } search{pid, &accept, nullptr};
+  } search{pid, &accept, visibleOnly, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
-        if (owner == s->pid && IsWindowVisible(w) && (*s->accept)(w)) {
+        if (owner == s->pid && (!s->visibleOnly || IsWindowVisible(w)) && (*s->accept)(w)) {
           s->found = w;
           return FALSE;
         }
@@ -118,6 +120,12 @@ inline std::wstring WindowClass(HWND w) {
 // selection dialog, the settings dialogs).
 inline HWND FindProcessWindow(DWORD pid, const wchar_t* title) {
   return FindProcessWindowWhere(pid, [&](HWND w) { return WindowTitle(w) == title; });
+}
+
+// A top-level window of a process by its window class, shown or hidden.
+inline HWND FindProcessWindowOfClass(DWORD pid, const wchar_t* className) {
+  return FindProcessWindowWhere(
+      pid, [&](HWND w) { return _wcsicmp(WindowClass(w).c_str(), className) == 0; }, false);
 }
 
 template <typename Condition>

@@ -4,6 +4,7 @@
 // Windows path); nothing is saved when it is not set.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,34 +12,50 @@
 
 namespace pelmo::test {
 
+// The screen's pixels in a rectangle, row by row, as 0x00RRGGBB.
+inline std::vector<uint32_t> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<uint32_t> pixels;
+  if (w <= 0 || h <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  if (HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    const auto* p = static_cast<const uint32_t*>(bits);
+    pixels.assign(p, p + static_cast<size_t>(w) * h);
+    for (uint32_t& px : pixels) px &= 0x00FFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
   wchar_t folder[MAX_PATH] = {};
   if (!window || !GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
   Sleep(400);  // the last drawing reaches the X screen
   RECT r{};
   GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    const auto* bgra = static_cast<const uint8_t*>(bits);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-      rgba[i] = bgra[i + 2], rgba[i + 1] = bgra[i + 1], rgba[i + 2] = bgra[i], rgba[i + 3] = 255;
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    WritePng(std::wstring(folder) + L"\\" + fileName, rgba, w, h);
+  const std::vector<uint32_t> pixels = ScreenPixels(r);
+  if (pixels.empty()) return;
+  std::vector<uint8_t> rgba(pixels.size() * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    rgba[4 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    rgba[4 * i + 3] = 255;
   }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  WritePng(std::wstring(folder) + L"\\" + fileName, rgba, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace pelmo::test

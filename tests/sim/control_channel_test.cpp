@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "sim/control_channel.h"
@@ -19,6 +21,7 @@ TEST(ControlRequestParse, AcceptsEachCommandAndRoundTrips) {
       "PEEK 0 0x19 1", "PEEK 0 0 16384", "PEEKC 0 0x3FFF 1", "POKE 1 0x100 00FFa5",
       "COMMITS 0", "PROFILE 0", "POWERCYCLE 0", "TRACECOUNT 0", "TRACE 0", "TRACE 0 CLEAR",
       "CLEARTRACE 0", "BUSY 0 3", "BUSYPOLLS 0 0", "NOANSWER 0 2",
+      "HANG 0 C", "HANG 1 B", "RELEASE 0",
   };
   for (const char* line : good) {
     const auto request = ParseControlRequest(line);
@@ -43,6 +46,7 @@ TEST(ControlRequestParse, RefusesMalformedAndOutOfRange) {
       "PEEK 0 0x 1", "PEEK 0 4294967297 1", "PEEK 0 0x1 1 1",
       "POKE 0 0x3FFF 0102", "POKE 0 0 ", "POKE 0 0 0", "POKE 0 0 0G", "POKE 0 0x10",
       "TRACE 0 NOW", "BUSY 0", "BUSY 0 -1", "BUSY 0 1000001",
+      "HANG 0", "HANG 0 X", "HANG 0 c", "HANG 0 C B", "RELEASE 0 C",
   };
   for (const char* line : bad) EXPECT_FALSE(ParseControlRequest(line).has_value()) << '"' << line << '"';
   EXPECT_FALSE(ParseControlRequest(std::string(kControlRequestLimit + 1, 'A')).has_value());
@@ -201,6 +205,43 @@ TEST_F(ControlChannelTest, InjectedBusyPollsAndLostCommands) {
   ASSERT_TRUE(control.InjectNoAnswer(0, 1));
   EXPECT_NE(QueryStatus(0, 1)[0], normal) << "the lost command leaves no answer";
   EXPECT_EQ(QueryStatus(0, 1)[0], normal);
+}
+
+// HANG holds every feature-report call of one interface inside the call until
+// RELEASE, which lets them return failing and ends the hang.
+TEST_F(ControlChannelTest, HangHoldsCallsOfOneInterfaceUntilRelease) {
+  EXPECT_EQ(ParseControlRequest("HANG 1 B")->iface, VirtualInterface::Block);
+  ASSERT_TRUE(control.Hang(0, VirtualInterface::Command));
+  std::atomic<int> finished{0};
+  std::atomic<bool> hungOk{true};
+  std::thread caller([&] {
+    const HidHandle h = backend.Open(backend.CommandPath(0), true);
+    const std::array<uint8_t, 9> query{0, 0xC4, 0x11, 0, 0, 0, 0, 0, 0};
+    hungOk = backend.SetFeature(h, query.data(), query.size());
+    backend.Close(h);
+    finished = 1;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (backend.mouse(0)->hungCalls() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(backend.mouse(0)->hungCalls(), 1);
+  EXPECT_EQ(finished, 0);
+  // The other mouse and the other interface still answer.
+  EXPECT_EQ(QueryStatus(1, 1).size(), 1u);
+  const HidHandle block = backend.Open(backend.BlockPath(0), true);
+  std::array<uint8_t, 65> report{4};
+  backend.GetFeature(block, report.data(), report.size());  // unselected: refused, but at once
+  backend.Close(block);
+  const auto trace = backend.mouse(0)->Trace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back().iface, VirtualInterface::Block);
+
+  ASSERT_TRUE(control.ReleaseHung(0));
+  caller.join();
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(hungOk) << "a released call fails";
+  EXPECT_EQ(backend.mouse(0)->hungCalls(), 0);
+  QueryStatus(0, 1);  // answers again, without hanging
 }
 
 TEST_F(ControlChannelTest, BadRequestsAnswerErrors) {
