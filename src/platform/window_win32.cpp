@@ -2,12 +2,32 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace pelmo {
 namespace {
 
 HINSTANCE g_resourceModule = nullptr;
-// Marks windows that take reflected messages.
-constexpr wchar_t kReflectProperty[] = L"PelmoSubclassed";
+
+// The objects attached to each subclassed window (the outermost last) and
+// the window procedure they stand in front of. Kept here rather than in
+// window properties: reading a property is a round trip to the window
+// server on some systems, and it would be paid for every message.
+struct Chain {
+  WNDPROC original = nullptr;
+  std::vector<SubclassedWindow*> objects;
+};
+
+std::mutex g_chainsMutex;
+
+std::unordered_map<HWND, Chain>& Chains() {
+  static std::unordered_map<HWND, Chain> chains;
+  return chains;
+}
 
 HWND ChildConcerned(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -64,7 +84,7 @@ bool ReflectToChild(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
   // Only direct children: a notification relayed from deeper down (a list's
   // header) is the business of the window in between.
   if (!child || !IsWindow(child) || GetParent(child) != parent) return false;
-  if (!GetPropW(child, kReflectProperty)) return false;
+  if (!SubclassedWindow::IsAttached(child)) return false;
   LRESULT answer = SendMessageW(child, kReflectBase + msg, wParam, lParam);
   if (!answer) return false;
   if (result) *result = answer;
@@ -73,53 +93,104 @@ bool ReflectToChild(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 
 SubclassedWindow::~SubclassedWindow() { Detach(); }
 
+bool SubclassedWindow::IsAttached(HWND window) {
+  std::lock_guard<std::mutex> lock(g_chainsMutex);
+  const auto it = Chains().find(window);
+  return it != Chains().end() && !it->second.objects.empty();
+}
+
 bool SubclassedWindow::Attach(HWND window) {
   if (!window || hwnd_) return false;
-  if (!SetWindowSubclass(window, Procedure, reinterpret_cast<UINT_PTR>(this),
-                         reinterpret_cast<DWORD_PTR>(this)))
-    return false;
+  {
+    std::lock_guard<std::mutex> lock(g_chainsMutex);
+    auto [it, fresh] = Chains().try_emplace(window);
+    if (fresh) {
+      SetLastError(0);
+      const LONG_PTR previous = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+      if (!previous && GetLastError() != 0) {
+        Chains().erase(it);
+        return false;
+      }
+      it->second.original = reinterpret_cast<WNDPROC>(previous);
+    }
+    it->second.objects.push_back(this);
+  }
   hwnd_ = window;
-  // Counts the objects attached, so one detaching leaves the others theirs.
-  auto count = reinterpret_cast<INT_PTR>(GetPropW(window, kReflectProperty));
-  SetPropW(window, kReflectProperty, reinterpret_cast<HANDLE>(count + 1));
   OnAttached();
   return true;
 }
 
 void SubclassedWindow::Detach() {
   if (!hwnd_) return;
-  RemoveWindowSubclass(hwnd_, Procedure, reinterpret_cast<UINT_PTR>(this));
-  auto count = reinterpret_cast<INT_PTR>(GetPropW(hwnd_, kReflectProperty));
-  if (count > 1)
-    SetPropW(hwnd_, kReflectProperty, reinterpret_cast<HANDLE>(count - 1));
-  else
-    RemovePropW(hwnd_, kReflectProperty);
-  hwnd_ = nullptr;
+  const HWND window = std::exchange(hwnd_, nullptr);
+  std::lock_guard<std::mutex> lock(g_chainsMutex);
+  const auto it = Chains().find(window);
+  if (it == Chains().end()) return;
+  auto& objects = it->second.objects;
+  objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+  // The last one out puts the window's procedure back, unless someone
+  // subclassed the window after us: then ours stays and passes everything on.
+  if (objects.empty() && GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Procedure)) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.original));
+    Chains().erase(it);
+  }
 }
 
 void SubclassedWindow::Redraw() const {
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-LRESULT SubclassedWindow::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefSubclassProc(hwnd_, msg, wParam, lParam);
-}
-
-LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR data) {
-  auto* self = reinterpret_cast<SubclassedWindow*>(data);
-  if (msg == WM_NCDESTROY) {
-    // The window is going: drop the subclass first so that nothing reaches
-    // the object after this message, then let the class procedure finish.
-    self->Detach();
-    return DefSubclassProc(window, msg, wParam, lParam);
-  }
+LRESULT SubclassedWindow::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   try {
-    return self->WindowProc(msg, wParam, lParam);
+    return WindowProc(msg, wParam, lParam);
   } catch (...) {
     // No exception may unwind through the system's message dispatch.
-    return DefSubclassProc(window, msg, wParam, lParam);
+    return Default(msg, wParam, lParam);
   }
+}
+
+LRESULT SubclassedWindow::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd_;
+  if (!window) return 0;
+  SubclassedWindow* inner = nullptr;
+  WNDPROC original = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_chainsMutex);
+    const auto it = Chains().find(window);
+    if (it == Chains().end()) return DefWindowProcW(window, msg, wParam, lParam);
+    original = it->second.original;
+    const auto& objects = it->second.objects;
+    const auto self = std::find(objects.begin(), objects.end(), this);
+    if (self != objects.end() && self != objects.begin()) inner = *(self - 1);
+  }
+  if (inner) return inner->Dispatch(msg, wParam, lParam);
+  return CallWindowProcW(original, window, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SubclassedWindow* outer = nullptr;
+  WNDPROC original = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_chainsMutex);
+    const auto it = Chains().find(window);
+    if (it == Chains().end()) return DefWindowProcW(window, msg, wParam, lParam);
+    original = it->second.original;
+    if (msg == WM_NCDESTROY) {
+      // The window is going: every object lets go first, so that nothing
+      // reaches one after this message, then the class procedure finishes.
+      for (SubclassedWindow* object : it->second.objects) object->hwnd_ = nullptr;
+      Chains().erase(it);
+    } else if (!it->second.objects.empty()) {
+      outer = it->second.objects.back();
+    }
+  }
+  if (msg == WM_NCDESTROY) {
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Procedure))
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    return CallWindowProcW(original, window, msg, wParam, lParam);
+  }
+  if (!outer) return CallWindowProcW(original, window, msg, wParam, lParam);
+  return outer->Dispatch(msg, wParam, lParam);
 }
 
 }  // namespace pelmo

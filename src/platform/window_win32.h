@@ -37,6 +37,8 @@ class SubclassedWindow {
   SubclassedWindow& operator=(const SubclassedWindow&) = delete;
 
   bool Attach(HWND window);
+  // Some object is attached to `window` (so it takes reflected messages).
+  static bool IsAttached(HWND window);
   bool AttachItem(HWND dialog, int controlId) { return Attach(GetDlgItem(dialog, controlId)); }
   void Detach();
 
@@ -55,7 +57,11 @@ class SubclassedWindow {
   virtual void OnAttached() {}
 
  private:
-  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  // Subclassing without the common controls' helper: it keeps its bookkeeping
+  // in window properties, read twice for every message.
+  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+  // WindowProc, with no exception let through.
+  LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
   HWND hwnd_ = nullptr;
 };
 
