@@ -1,9 +1,12 @@
 // From a foreground change to the mouse's profile switch, through the whole
-// chain: PelmoHook.dll's dispatch timer in PelmoTray.exe (first check 5 s
-// after Install, then every second), the companion's relay, Pelmo.exe's main
-// window (started hidden by the companion) and the virtual mouse. Two
-// programs linked to profiles 2 and 3 take turns in the foreground; each
-// switch is timed until the virtual mouse runs the linked profile.
+// chain: PelmoHook.dll in PelmoTray.exe (the foreground event, with the
+// dispatch timer as the net: first check 5 s after Install, then every
+// second), the companion's relay, Pelmo.exe's main window (started hidden by
+// the companion) and the virtual mouse. Two programs linked to profiles 2 and
+// 3 take turns in the foreground; each switch is timed twice: until Pelmo's
+// first transfer to the mouse (the desktop chain), and until the virtual mouse
+// runs the linked profile (which adds the mouse protocol's own pauses: the
+// profile cell's write, then the select command).
 //
 //   pelmo_tray_bench [rounds]    (default 10; each round is two switches)
 #include <windows.h>
@@ -65,22 +68,32 @@ int main(int argc, char** argv) {
     }
     return control->RunningProfile(0).value_or(-1);
   };
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  auto since = [&](const LARGE_INTEGER& start) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  };
+  double firstTransferMs = -1;
   // One switch: foreground change, then poll the mouse every 5 ms.
   auto timeSwitch = [&](HWND window, int profile, int limitMs) -> double {
+    const size_t traced = control ? control->TraceCount(0).value_or(0) : 0;
     Foreground(window);
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    const bool ok = WaitUntil([&] { return running() == profile; }, limitMs);
-    QueryPerformanceCounter(&now);
-    return ok ? 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart)
-              : -1.0;
+    firstTransferMs = -1;
+    const bool ok = WaitUntil([&] {
+      if (firstTransferMs < 0 && control && control->TraceCount(0).value_or(0) > traced) firstTransferMs = since(start);
+      return running() == profile;
+    }, limitMs);
+    return ok ? since(start) : -1.0;
   };
 
   std::printf("Foreground change to the mouse's profile switch (PelmoTray + Pelmo.exe hidden, virtual mouse)\n");
   const double cold = timeSwitch(gameWindow, 2, 40000);
-  std::printf("  first switch, Pelmo.exe not running (5 s first check + hidden start + connect): %.0f ms\n", cold);
-  std::vector<double> samples;
+  std::printf("  first switch, Pelmo.exe not running (hidden start + connect): %.0f ms\n", cold);
+  std::vector<double> samples, chain;
   // A switch found on a tick would otherwise place the next change just after
   // a tick every time; a pause of a varying length spreads the changes over
   // the period, as a user's are.
@@ -95,13 +108,19 @@ int main(int argc, char** argv) {
         return 1;
       }
       samples.push_back(ms);
+      if (firstTransferMs >= 0) chain.push_back(firstTransferMs);
     }
   }
   std::sort(samples.begin(), samples.end());
   const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
   std::printf("  running: %zu switches, min %.0f ms, median %.0f ms, mean %.0f ms, max %.0f ms\n", samples.size(),
               samples.front(), samples[samples.size() / 2], mean, samples.back());
-  std::printf("  (changes at random moments of the 1000 ms dispatch period: on average half a period of waiting)\n");
+  if (!chain.empty()) {
+    std::sort(chain.begin(), chain.end());
+    std::printf("  to Pelmo's first transfer: %zu switches, min %.0f ms, median %.0f ms, max %.0f ms\n", chain.size(),
+                chain.front(), chain[chain.size() / 2], chain.back());
+  }
+  std::printf("  (changes at random moments; the window in front is watched every 100 ms, and the foreground event, where the system sends it, acts at once)\n");
 
   PostMessageW(PelmoValues::Window(L"OSD Handle"), WM_CLOSE, 0, 0);
   tray.WaitExit(5000);

@@ -23,10 +23,8 @@ RequestExecutionLevel admin
 !ifndef VERSION
   !error "VERSION is not defined"
 !endif
-!ifndef PELMO_TRAY_WINDOW_CLASS
-  ; The window class the companion registers for its hidden window.
-  !define PELMO_TRAY_WINDOW_CLASS "PelmoTrayHost"
-!endif
+; The window class the companion registers for its hidden window.
+!define PELMO_TRAY_WINDOW_CLASS "PelmoTrayHost"
 !ifndef PELMO_TRAY_AUTOSTART_SWITCH
   !define PELMO_TRAY_AUTOSTART_SWITCH "/Logon"
 !endif
@@ -41,6 +39,8 @@ RequestExecutionLevel admin
 !define PELMO_WINDOW_CLASS "#32770"
 !define PELMO_WINDOW_TITLE "Pelmo"
 !define PELMO_CMD_EXIT 57665
+; The window property every program of ours sets on the windows it publishes.
+!define PELMO_WINDOW_PROPERTY "Pelmo.PublishedWindow"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -88,33 +88,40 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 !include "${SHIPPED_FILES}"
 
 ; Finds a running Pelmo (its main window, shown or hidden) and a running
-; companion (its window class, or the window it publishes as `OSD Handle`),
-; asks the user, and closes them the way their own Exit does. Quits the setup
-; when the user says no or a program does not close. A silent setup closes
-; them without asking: an administrator asked for an unattended run.
+; companion by their window classes, asks the user, and closes them the way
+; their own Exit does. A window counts only when it carries the mark our
+; programs set on the windows they publish; a handle stored in the settings
+; key is never used, since after a crash it may name another program's window.
+; Quits the setup when the user says no or a program does not close. A silent
+; setup closes them without asking: an administrator asked for an unattended run.
 !macro STOP_PELMO un
+; $0: Pelmo's main window, $1: the companion's window, each 0 when none runs.
+Function ${un}FindPelmoWindows
+  Push $3
+  FindWindow $0 "${PELMO_WINDOW_CLASS}" "${PELMO_WINDOW_TITLE}"
+  ${If} $0 <> 0
+    System::Call "user32::GetPropW(p r0, w '${PELMO_WINDOW_PROPERTY}') p .r3"
+    ${If} $3 = 0
+      StrCpy $0 0
+    ${EndIf}
+  ${EndIf}
+  FindWindow $1 "${PELMO_TRAY_WINDOW_CLASS}" ""
+  ${If} $1 <> 0
+    System::Call "user32::GetPropW(p r1, w '${PELMO_WINDOW_PROPERTY}') p .r3"
+    ${If} $3 = 0
+      StrCpy $1 0
+    ${EndIf}
+  ${EndIf}
+  Pop $3
+FunctionEnd
+
 Function ${un}StopPelmo
   Push $0
   Push $1
   Push $2
   StrCpy $2 0 ; the answer is asked once
 retry:
-  FindWindow $0 "${PELMO_WINDOW_CLASS}" "${PELMO_WINDOW_TITLE}"
-  FindWindow $1 "${PELMO_TRAY_WINDOW_CLASS}" ""
-  ${If} $1 = 0
-    ClearErrors
-    ReadRegDWORD $1 HKCU "${SETTINGS_KEY}" "OSD Handle"
-    ${If} ${Errors}
-      StrCpy $1 0
-    ${EndIf}
-    ${If} $1 <> 0
-      System::Call "user32::IsWindow(p r1) i .s"
-      Pop $R9
-      ${If} $R9 = 0
-        StrCpy $1 0
-      ${EndIf}
-    ${EndIf}
-  ${EndIf}
+  Call ${un}FindPelmoWindows
   ${If} $0 = 0
   ${AndIf} $1 = 0
     Goto done
@@ -135,8 +142,7 @@ retry:
   ${Do}
     Sleep 250
     IntOp $R8 $R8 + 1
-    FindWindow $0 "${PELMO_WINDOW_CLASS}" "${PELMO_WINDOW_TITLE}"
-    FindWindow $1 "${PELMO_TRAY_WINDOW_CLASS}" ""
+    Call ${un}FindPelmoWindows
     ${If} $0 = 0
     ${AndIf} $1 = 0
       Goto done

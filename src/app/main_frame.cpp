@@ -151,23 +151,32 @@ void MainFrame::OnTimer(int id) {
 
 void MainFrame::SwitchByDispatcher(int profile) {
   const int cell = trevi_.CellValue(kCellActiveProfile);
-  // Only a profile the mouse has can become the active one.
-  if (profile == currentProfile_ || profile >= kProfileCount || profile >= (cell >> 4)) return;
-  // The mouse switches too, as with a profile button: a cached write alone
-  // would show the new profile while the mouse stays on the old one.
-  if (!ActivateProfile(profile)) return;
-  ShowProfile(profile, false);
-  // Shown anew: the display program says so (a stepwise load that
-  // ShowProfile started posts at its end).
-  if (!busy()) PostOsd(kOsdProfile, currentProfile_);
+  // Only a profile the mouse has can become the active one. The sender
+  // learns the profile in force whatever came of the switch: the hook
+  // library counts the profile it dispatched as current until told.
+  if (profile != currentProfile_ && profile >= 0 && profile < kProfileCount && profile < (cell >> 4)) {
+    // The mouse switches too, as with a profile button: a cached write alone
+    // would show the new profile while the mouse stays on the old one.
+    if (ActivateProfile(profile)) ShowProfile(profile, false);
+  }
+  // A stepwise load that ShowProfile started tells at its end.
+  if (!busy()) TellProfileInForce();
 }
 
 int MainFrame::OnUiNotify(uint32_t code, intptr_t lParam) {
   Sync();
-  if (!ready_) return 0;
   const uint32_t param = static_cast<uint32_t>(lParam);
+  if (!ready_) {
+    // A profile switch that arrives while the first load runs (the companion
+    // starts the program to hand it one) is carried out after that load;
+    // every other code is ignored until then.
+    if (code == kUiProfileSwitch && connected_) heldSwitch_ = static_cast<int>(param & 0xFFFF);
+    return 0;
+  }
   switch (code) {
     case kUiProfileSwitch: {
+      // The companion hands over a dispatched switch once; one that comes
+      // before the first load has finished waits for it (see above).
       // A switch while a transfer or a dialog runs, or while the user has
       // edits not yet applied, is held and carried out after; the latest
       // one wins.
@@ -232,8 +241,29 @@ void MainFrame::Exit() {
   KillTransferTimers();
   transfer_.End(true);
   view_.CancelDialogs(true);
-  UnpublishWindow(store_, kProcessHandle);
+  ClearPublishedState();
   view_.CloseWindow();
+}
+
+void MainFrame::ClearPublishedState() {
+  // Every value this program publishes for the others: a handle that names
+  // no window of ours, or a recording flag without a recorder, must not
+  // outlive the run (the hook library swallows system keys while the flag
+  // stands).
+  for (std::u16string_view name :
+       {kProcessHandle, kConfigureHandle, kLedEditHandle, kMacroEditHandle, kPowerControlHandle}) {
+    UnpublishWindow(store_, name);
+  }
+  store_.WriteNumber(kMacroRecordStart, 0);
+  store_.WriteNumber(kCurrentDialog, kDialogMain);
+}
+
+void MainFrame::TellProfileInForce() {
+  if (!HasProfile()) return;
+  // The companion names the profile in its notice; it reads the name here
+  // rather than scanning the profile files.
+  store_.WriteText(ShownProfileName(currentProfile_), CurrentName());
+  PostOsd(kOsdProfile, currentProfile_);
 }
 
 void MainFrame::Cancel() {

@@ -226,6 +226,10 @@ class MainFrame {
   // The "Show" command (32774).
   void OnShow();
   void Exit();
+  // Writes "none" over every window handle and flag this program publishes:
+  // at start (a crashed run may have left them), at exit and when the
+  // session ends.
+  void ClearPublishedState();
   // Escape or closing the window.
   void Cancel();
 
@@ -291,6 +295,10 @@ class MainFrame {
   // Leaves the current page for page n (parking first when parked).
   void SetView(int page);
   void PostOsd(uint32_t code, intptr_t lParam);
+  // Every change of the profile in force (a profile button, also for the
+  // profile already shown, a file load, Reset, Apply, a dispatched switch)
+  // ends here: the companion, and through it the hook library, learn it.
+  void TellProfileInForce();
   void PublishCurrentDialog();
   void KillTransferTimers();
   void ReadLinkSwitch();

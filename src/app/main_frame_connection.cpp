@@ -22,6 +22,9 @@ int FindPath(const CHidClient& hid, int count, const std::u16string& path) {
 }  // namespace
 
 void MainFrame::OnInitDialog() {
+  // What an earlier run left behind (it may have crashed while the macro
+  // editor recorded) is cleared before this run publishes its own.
+  ClearPublishedState();
   PublishWindow(store_, kProcessHandle, view_.WindowHandle());
   PublishCurrentDialog();
   if (!startHidden_) Connect();

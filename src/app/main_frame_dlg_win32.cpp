@@ -127,6 +127,9 @@ bool IsPictureSized(int id) {
 constexpr art::PixelRect kHighlights[10] = {mw::kItem0, mw::kItem1, mw::kItem2, mw::kItem3, mw::kItem4,
                                             mw::kItem5, mw::kItem6, mw::kItem7, mw::kItem8, mw::kItem9};
 
+// The resource script names the menu's commands by its own macros.
+static_assert(IDM_SHOW == kCmdShow && IDM_EXIT == kCmdExit);
+
 // Controls of the small pages.
 constexpr int kPage0Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK, IDC_PAGE_EXIT};
 constexpr int kPage1Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK};
@@ -138,7 +141,7 @@ std::filesystem::path DataFolder() {
   wchar_t documents[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents)))
     return {};
-  std::filesystem::path folder = std::filesystem::path(documents) / L"Wireless Korvo";
+  std::filesystem::path folder = std::filesystem::path(documents) / Wide(kDataFolderName);
   CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
@@ -187,7 +190,7 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   // The single-instance mutex. The progress window is made when it is first
   // needed: making it maps and unmaps a window, which a start that loads on
   // the primary connection never shows.
-  mutex_.Reset(CreateMutexW(nullptr, TRUE, L"Zentra Wireless Korvo"));
+  mutex_.Reset(CreateMutexW(nullptr, TRUE, Wide(kApplicationMutex).c_str()));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
   g_current = this;
   // Texts and help are set up on a first start too, before the settings key
@@ -1086,6 +1089,12 @@ void CMainFrameDlg::OnHover(WPARAM wParam, LPARAM lParam, bool enter) {
 INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (deviceWait_.Waiting() && HoldDuringDeviceWait(msg, wParam, lParam)) return TRUE;
   switch (msg) {
+    case WM_ENDSESSION:
+      // The session ends (log off, shut down) and the process with it,
+      // possibly while the macro editor records: nothing this program
+      // published may stand for the next session.
+      if (wParam) frame_.ClearPublishedState();
+      return FALSE;
     case WM_WINDOWPOSCHANGING:
       // Started hidden: the modal run's own showing stays off until "Show".
       if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_commands.h"
+#include "settings/desktop_contract.h"
 #include "app/device_wait_win32.h"
 #include "app/main_frame.h"
 #include "app/notify_icon_win32.h"

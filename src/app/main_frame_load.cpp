@@ -34,7 +34,11 @@ void MainFrame::LoadConfiguration() {
   {
     DeviceWork work(*this);
     uint8_t value = 0;
-    if (trevi_.ReadByte(kCellOptions, value)) trevi_.StoreRead(kCellOptions, value);
+    if (trevi_.ReadByte(kCellOptions, value)) {
+      trevi_.StoreRead(kCellOptions, value);
+      // The companion's sensitivity notice needs the order of each pair.
+      store_.WriteNumber(kAxisOrder, (value & kOptionVerticalFirst) != 0 ? 1 : 0);
+    }
     const bool haveActive = trevi_.ReadByte(kCellActiveProfile, value);
     if (haveActive) trevi_.StoreRead(kCellActiveProfile, value);
     const int active = haveActive ? DecodeActiveProfile(value) : -1;
@@ -181,7 +185,7 @@ void MainFrame::FinishLoad() {
   const uint64_t askedAt = clock_.NowMs();
   ReadLinkSwitch();
   ShowActiveProfile();
-  PostOsd(kOsdProfile, currentProfile_);
+  TellProfileInForce();
   ready_ = true;
   changesPending_ = false;
   SetView(kViewConfig);

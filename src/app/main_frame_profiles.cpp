@@ -99,7 +99,12 @@ void MainFrame::OnProfileButton(int profile) {
   heldSwitch_ = -1;
   if (!ActivateProfile(profile)) return;
   ShowProfile(profile, false);
-  if (!busy()) files_.EnsureProfileFile();
+  // Also for the profile already shown: the user's choice stands over any
+  // dispatched switch, and the hook library must count it as current. A
+  // stepwise load that ShowProfile started tells at its end.
+  if (busy()) return;
+  files_.EnsureProfileFile();
+  TellProfileInForce();
 }
 
 // ---------------------------------------------------------------- lighting mode
@@ -154,7 +159,7 @@ void MainFrame::FinishApply(bool saved) {
 void MainFrame::FinishStepwiseApply(StepwiseSave result) {
   // A save on the timer ends in EndStepwiseSave.
   if (result == StepwiseSave::kContinues) return;
-  if (result == StepwiseSave::kSaved) PostOsd(kOsdProfile, currentProfile_);
+  if (result == StepwiseSave::kSaved) TellProfileInForce();
   FinishApply(result == StepwiseSave::kSaved);
 }
 
@@ -203,6 +208,7 @@ ApplyOutcome MainFrame::SaveProfile() {
     }
   }
   if (message >= 0) view_.ShowMessage(message);
+  else TellProfileInForce();
   FinishApply(message < 0);
   return lastApply_;
 }
@@ -280,7 +286,7 @@ void MainFrame::EndStepwiseSave(bool written) {
   }
   bool saved = false;
   if (written) {
-    PostOsd(kOsdProfile, currentProfile_);
+    TellProfileInForce();
     saved = trevi_.SendCommit();
   }
   EndTransfer();
@@ -316,7 +322,7 @@ bool MainFrame::ResetProfile(int profile, bool write, std::optional<std::u16stri
   files_.SetProfileName(profile, newName);
   slots_.Bank().ResetStates();
 
-  if (write) PostOsd(kOsdProfile, currentProfile_);
+  if (write) TellProfileInForce();
   if (files_.List().Find(newName) >= 0) files_.List().Select(newName);
   view_.RefreshProfile(currentProfile_, newName, linkEnabled_);
 
@@ -341,6 +347,7 @@ bool MainFrame::ResetProfile(int profile, bool write, std::optional<std::u16stri
   }
   SetProfileName(currentProfile_, newName);
   MarkChanged();
+  TellProfileInForce();
   return true;
 }
 
@@ -354,7 +361,7 @@ bool MainFrame::LoadProfileFile(std::u16string_view name) {
   if (!files_.LoadProfileFile(name)) return false;
   MarkChanged();
   ShowProfile(currentProfile_, true);
-  PostOsd(kOsdProfile, currentProfile_);
+  TellProfileInForce();
   return true;
 }
 

@@ -228,7 +228,7 @@ INT_PTR CSkinLedDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    case kWmUiNotifyMessage:
+    case WM_UI_NOTIFY:
       if (core_.OnUiNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam))) ShowZoneButtons();
       return TRUE;
     default:

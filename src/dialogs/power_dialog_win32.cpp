@@ -105,7 +105,7 @@ INT_PTR CSkinPwrDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (changed) EnableWindow(Item(IDC_POWER_APPLY), TRUE);
       return TRUE;
     }
-    case kWmUiNotifyMessage:
+    case WM_UI_NOTIFY:
       if (core_.OnUiNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam)) && IsWindowVisible(Handle()))
         ShowBattery();
       return TRUE;

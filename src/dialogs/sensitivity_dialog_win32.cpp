@@ -296,7 +296,7 @@ INT_PTR CSkinCfgDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kWmSliderChanged:
       OnSlider(static_cast<int>(wParam), static_cast<int>(lParam));
       return TRUE;
-    case kWmUiNotifyMessage:
+    case WM_UI_NOTIFY:
       if (core_.OnUiNotify(static_cast<uint32_t>(wParam), static_cast<intptr_t>(lParam))) RedrawAll();
       return TRUE;
     case WM_LBUTTONDOWN: {

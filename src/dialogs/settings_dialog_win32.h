@@ -14,6 +14,7 @@
 #include "platform/dialog_win32.h"
 #include "platform/gdi_win32.h"
 #include "resources/art/art_layout.h"
+#include "settings/desktop_contract.h"
 #include "skin/hover_button_win32.h"
 
 namespace pelmo {
@@ -60,6 +61,5 @@ class CSettingsDialogWin32 : public Dialog {
 inline constexpr COLORREF kEditWell = RGB(38, 38, 38);
 inline constexpr COLORREF kEditText = RGB(235, 235, 240);
 inline constexpr COLORREF kValueText = RGB(230, 0, 32);
-inline constexpr UINT kWmUiNotifyMessage = 0x9101;
 
 }  // namespace pelmo

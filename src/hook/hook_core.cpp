@@ -1,25 +1,26 @@
 #include "hook/hook_core.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "hook/hook_names.h"
 #include "settings/notify.h"
 
 namespace pelmo::hook {
 
+namespace {
+// The application's routing table, narrowed at compile time.
+constexpr auto kRoutedNamesA = [] {
+  std::array<NarrowName, std::size(kDialogRoutes)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = Narrow(kDialogRoutes[i].handleName);
+  return names;
+}();
+}  // namespace
+
 const char* HandleNameForDialogA(int32_t currentDialog) {
-  struct Route {
-    int32_t code;
-    const NarrowName* name;
-  };
-  static constexpr Route kRoutes[] = {
-      {kDialogMain, &kProcessHandleA},
-      {kDialogSensitivity, &kConfigureHandleA},
-      {kDialogMacroEditor, &kMacroEditHandleA},
-      {kDialogLighting, &kLedEditHandleA},
-  };
-  for (const Route& r : kRoutes) {
-    if (r.code == currentDialog) return r.name->data();
+  for (size_t i = 0; i < std::size(kDialogRoutes); ++i) {
+    if (kDialogRoutes[i].code == currentDialog) return kRoutedNamesA[i].data();
   }
   return nullptr;
 }
@@ -29,6 +30,10 @@ int ApplicationProfile(HookStore& store, HookPlatform& platform, WindowId window
   char path[kModulePathBytes] = {};
   if (!platform.ModulePath(window, path, sizeof path) || path[0] == '\0') return -1;
   path[sizeof path - 1] = '\0';
+  return ProfileForProgram(store, path, current);
+}
+
+int ProfileForProgram(HookStore& store, const char* path, int32_t current) {
   char link[kModulePathBytes];
   for (int i = 0; i < kProfileCount; ++i) {
     if (i == current) continue;
@@ -39,11 +44,21 @@ int ApplicationProfile(HookStore& store, HookPlatform& platform, WindowId window
   return kNoProfile;
 }
 
-int Dispatch2Profile(HookStore& store, HookPlatform& platform, SharedState& shared) {
+int Dispatch2Profile(HookStore& store, HookPlatform& platform, SharedState& shared, ForegroundMemory& seen) {
   const WindowId foreground = platform.ForegroundWindow();
-  if (foreground == 0) return 0;
+  if (foreground == 0 || foreground == seen.window) return 0;
+  seen.window = foreground;
+  char path[kModulePathBytes] = {};
+  if (!platform.ModulePath(foreground, path, sizeof path) || path[0] == '\0') {
+    seen.path[0] = '\0';
+    return 0;
+  }
+  path[sizeof path - 1] = '\0';
+  // Another window of the program already in front: no change of program.
+  if (std::strcmp(path, seen.path) == 0) return 0;
+  std::memcpy(seen.path, path, sizeof path);
   const int32_t current = shared.currentProfile.load();
-  const int p = ApplicationProfile(store, platform, foreground, current);
+  const int p = ProfileForProgram(store, path, current);
   if (p < 0 || p == current || p >= kNoProfile) return 0;
   shared.currentProfile.store(p);
   InformMonitor(platform, shared, static_cast<int>(kUiProfileSwitch), p);
@@ -95,6 +110,7 @@ int InformUIEdit(HookStore& store, HookPlatform& platform, uint32_t key, long re
   const int32_t editor = store.ReadNumber(kMacroEditHandleA.data());
   if (!IsPublishedHandle(editor)) return 0;
   if (!IsFlagOn(store.ReadNumber(kMacroRecordStartA.data()))) return 0;
+  if (!platform.IsOurWindow(WindowFromValue(editor))) return 0;
   const uint32_t param = RecordedKeyParam(key, released != 0);
   platform.Post(WindowFromValue(editor), WM_UI_NOTIFY, kUiRecordedKey, static_cast<intptr_t>(param));
   return 1;
@@ -104,7 +120,7 @@ int InformMainFrame(HookStore& store, HookPlatform& platform, int code, long lPa
   const char* name = HandleNameForDialogA(store.ReadNumber(kCurrentDialogA.data()));
   if (name == nullptr) return 0;
   const int32_t window = store.ReadNumber(name);
-  if (!IsPublishedHandle(window)) return 0;
+  if (!IsPublishedHandle(window) || !platform.IsOurWindow(WindowFromValue(window))) return 0;
   platform.Post(WindowFromValue(window), WM_UI_NOTIFY, static_cast<uintptr_t>(code), lParam);
   return 1;
 }
@@ -118,7 +134,7 @@ int InformMonitor(HookPlatform& platform, const SharedState& shared, int code, l
 
 int InformOSD(HookStore& store, HookPlatform& platform, int code, long lParam) {
   const int32_t osd = store.ReadNumber(kOsdHandleA.data());
-  if (!IsPublishedHandle(osd)) return 0;
+  if (!IsPublishedHandle(osd) || !platform.IsOurWindow(WindowFromValue(osd))) return 0;
   platform.Post(WindowFromValue(osd), WM_OSD_NOTIFY, static_cast<uintptr_t>(code), lParam);
   return 1;
 }

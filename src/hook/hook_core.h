@@ -31,6 +31,10 @@ class HookPlatform {
   // size - 1 characters; false when it cannot be had or is empty.
   virtual bool ModulePath(WindowId window, char* buffer, size_t size) = 0;
   virtual bool Post(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+  // A live window that one of our programs published. A handle read from
+  // the settings store is a claim: its program may have ended and the number
+  // may name another program's window since.
+  virtual bool IsOurWindow(WindowId window) = 0;
   // The file exists and opens for reading with read sharing.
   virtual bool FileOpensForReading(const char* path) = 0;
   virtual bool StartProgram(const char* path) = 0;
@@ -51,6 +55,11 @@ constexpr size_t kLaunchPathBytes = 1024;
 constexpr unsigned kDispatchTimerId = 0x4102;
 constexpr unsigned kFirstDispatchMs = 5000;
 constexpr unsigned kDispatchPeriodMs = 1000;
+// Where the system sends no foreground events (Wine does not), a light
+// watch compares the window in front this often; a look at an unchanged
+// window reads nothing.
+constexpr unsigned kForegroundWatchTimerId = 0x4103;
+constexpr unsigned kForegroundWatchMs = 100;
 
 // Low-level keyboard event flags.
 constexpr uint32_t kKeyFlagAlt = 0x20;
@@ -61,11 +70,26 @@ constexpr uint32_t kKeyFlagUp = 0x80;
 // the program's path; kNoProfile when none does; -1 when there is no window
 // or its program's path cannot be had.
 int ApplicationProfile(HookStore& store, HookPlatform& platform, WindowId window, int32_t current);
+// The same for a program's path.
+int ProfileForProgram(HookStore& store, const char* path, int32_t current);
 
-// One dispatch step: posts WM_UI_NOTIFY code 0 with the profile to the
-// target window when the foreground program is linked to a profile other
-// than the current one, which then becomes current. 1 when posted.
-int Dispatch2Profile(HookStore& store, HookPlatform& platform, SharedState& shared);
+// What the dispatcher saw in front at its last look, in the process that
+// hosts it. A switch follows a change of the program in front, not every
+// tick: a profile the user picks by hand while a linked program stays in
+// front is the user's until another program comes to the front. While the
+// same window stays in front nothing is read, neither the process nor the
+// settings store.
+struct ForegroundMemory {
+  WindowId window = 0;
+  char path[kModulePathBytes] = {};
+};
+
+// One dispatch step, on a foreground change and on each tick of the dispatch
+// timer: when the program in front has changed since the last look and is
+// linked to a profile other than the current one, posts WM_UI_NOTIFY code 0
+// with the profile to the target window; the profile becomes current. 1 when
+// posted.
+int Dispatch2Profile(HookStore& store, HookPlatform& platform, SharedState& shared, ForegroundMemory& seen);
 
 // profile <= 5 becomes current; the result is the current profile after it.
 int32_t SetProfileId(SharedState& shared, uint32_t profile);
@@ -76,7 +100,9 @@ bool IsForwardedKey(uint32_t virtualKey, uint32_t flags, bool ctrlDown);
 constexpr bool KeyNeedsCtrlState(uint32_t virtualKey) { return virtualKey == 0x1B; }
 constexpr bool KeyNeedsAltState(uint32_t virtualKey) { return virtualKey == 0x09 || virtualKey == 0x1B; }
 
-// WM_UI_NOTIFY code 17 to the macro editor while it records. 1 when posted.
+// WM_UI_NOTIFY code 17 to the macro editor while it records: the recording
+// flag counts only while the published editor is a live window of ours (a
+// crashed application leaves the flag behind). 1 when posted.
 int InformUIEdit(HookStore& store, HookPlatform& platform, uint32_t key, long released);
 // WM_UI_NOTIFY to the application window in front, chosen by `Current Dialog`.
 int InformMainFrame(HookStore& store, HookPlatform& platform, int code, long lParam);

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "hook/hook_core.h"
 #include "hook/hook_names.h"
+#include "settings/desktop_contract.h"
 
 using namespace pelmo::hook;
 
@@ -21,6 +23,10 @@ SharedState g_shared __attribute__((section(".shr"), shared));
 // This process's object and whether this process installed the keyboard hook.
 CHook* g_hook = nullptr;
 bool g_installedHere = false;
+// The dispatcher runs in the process that called Install, on its thread:
+// what it saw in front last, and its foreground-event hook.
+ForegroundMemory g_seen;
+HWINEVENTHOOK g_foregroundHook = nullptr;
 
 // The per-user key through the narrow-character registry interface, which
 // converts the stored UTF-16 texts to the system code page.
@@ -91,6 +97,15 @@ class Win32HookPlatform final : public HookPlatform {
     return PostMessageW(reinterpret_cast<HWND>(window), message, wParam, lParam) != 0;
   }
 
+  bool IsOurWindow(WindowId window) override {
+    // The mark every program of ours sets on the windows it publishes; the
+    // window manager keeps it with the window, so any process can read it.
+    static const std::wstring property(pelmo::kPublishedWindowProperty.begin(),
+                                       pelmo::kPublishedWindowProperty.end());
+    HWND hwnd = reinterpret_cast<HWND>(window);
+    return hwnd != nullptr && IsWindow(hwnd) && GetPropW(hwnd, property.c_str()) != nullptr;
+  }
+
   bool FileOpensForReading(const char* path) override {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -145,6 +160,16 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND Target() { return reinterpret_cast<HWND>(g_shared.targetWindow.load()); }
+
+// A window came to the front: the dispatch runs at once instead of at the
+// next tick, which stays as the net for a change the event missed.
+void CALLBACK ForegroundEventProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  if (g_hook != nullptr && Target() != nullptr) g_hook->m_Dispatch2Profile();
+}
+
+void CALLBACK ForegroundWatchProc(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_hook != nullptr && Target() != nullptr) g_hook->m_Dispatch2Profile();
+}
 
 }  // namespace
 
@@ -210,17 +235,31 @@ void CHook::OnTimer(UINT_PTR id, DWORD) {
 
 int CHook::m_Install(HWND target) {
   g_shared.targetWindow.store(reinterpret_cast<intptr_t>(target));
-  if (target != nullptr) SetTimer(target, kDispatchTimerId, kFirstDispatchMs, DispatchTimerProc);
+  g_seen = ForegroundMemory{};
+  if (target != nullptr) {
+    SetTimer(target, kDispatchTimerId, kFirstDispatchMs, DispatchTimerProc);
+    SetTimer(target, kForegroundWatchTimerId, kForegroundWatchMs, ForegroundWatchProc);
+    // Out of context: the events come to this thread's message loop, the
+    // target window's, where the timer ticks too.
+    if (g_foregroundHook == nullptr) {
+      g_foregroundHook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         ForegroundEventProc, 0, 0, WINEVENT_OUTOFCONTEXT);
+    }
+  }
   return 1;
 }
 
 void CHook::m_Uninstall() {
   const HWND target = Target();
-  if (target != nullptr) KillTimer(target, kDispatchTimerId);
+  if (target != nullptr) {
+    KillTimer(target, kDispatchTimerId);
+    KillTimer(target, kForegroundWatchTimerId);
+  }
+  if (g_foregroundHook != nullptr) UnhookWinEvent(std::exchange(g_foregroundHook, nullptr));
   g_shared.targetWindow.store(0);
 }
 
-int CHook::m_Dispatch2Profile() { return Dispatch2Profile(m_Store, Platform(), g_shared); }
+int CHook::m_Dispatch2Profile() { return Dispatch2Profile(m_Store, Platform(), g_shared, g_seen); }
 
 int CHook::m_GetApplicationProfile(HWND window) {
   return ApplicationProfile(m_Store, Platform(), reinterpret_cast<WindowId>(window),

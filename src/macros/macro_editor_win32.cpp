@@ -180,6 +180,7 @@ bool CSkinMacroDlg::OnInit() {
   modified_ = false;
   rows_.clear();
   recorder_.SetLayout(CurrentLayout());
+  MarkWindowPublished(WindowToValue(hwnd));
   Publish(kMacroEditHandle, WindowToValue(hwnd));
   FillList();
   UpdateControls();

@@ -119,7 +119,7 @@ std::u16string_view TrayString(NoticeLanguage language, TrayText text) {
 }
 
 std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLanguage language,
-                                    std::u16string_view profileName) {
+                                    std::u16string_view profileName, bool verticalFirst) {
   switch (code) {
     case kOsdSensitivity: {
       const unsigned level = lParam & 0x0F;
@@ -137,7 +137,9 @@ std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLangua
       if (first == second) {
         notice.detail = Number(first * kDpiPerStep) + u" DPI";
       } else {
-        notice.detail = u"X " + Number(first * kDpiPerStep) + u" / Y " + Number(second * kDpiPerStep) + u" DPI";
+        const unsigned x = verticalFirst ? second : first;
+        const unsigned y = verticalFirst ? first : second;
+        notice.detail = u"X " + Number(x * kDpiPerStep) + u" / Y " + Number(y * kDpiPerStep) + u" DPI";
       }
       return notice;
     }

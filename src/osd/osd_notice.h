@@ -53,7 +53,9 @@ struct Notice {
 // The notice for WM_OSD_NOTIFY (code, lParam); nothing for a code the
 // companion does not show or an argument outside what the senders post.
 // profileName: the name of the profile of a code-6 notice, empty when not
-// known.
+// known. verticalFirst: the mouse keeps the vertical value first in each
+// sensitivity pair (the application publishes it), so the first value of a
+// code-1 notice is Y.
 //   1  sensitivity: second << 16 | first << 8 | profile << 4 | level, values
 //      in units of 50 DPI (1..164)
 //   2  extra button: 3 first, 4 second
@@ -61,7 +63,7 @@ struct Notice {
 //   7  device kind 0x2600, 0x2601 or 0xD001
 //   10 lighting mode: 1 battle, 0 normal
 std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLanguage language,
-                                    std::u16string_view profileName = {});
+                                    std::u16string_view profileName = {}, bool verticalFirst = false);
 
 // How long a notice stays fully visible, then how long it fades out.
 inline constexpr unsigned kNoticeHoldMs = 1500;

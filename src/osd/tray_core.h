@@ -30,31 +30,32 @@ enum class TrayStart {
 TrayStart DecideTrayStart(bool anotherRuns, const TrayOptions& options);
 
 // Carries one dispatched profile switch to the application's main window.
-// The window must be running and connected, and it ignores every switch until
-// its first load has finished, so the switch is repeated on a timer until the
-// window reports the profile shown (WM_OSD_NOTIFY code 6) or the attempts run
-// out. When no window runs, the application is started (hidden) once.
+// The main window takes a switch whenever it runs: it holds one that comes
+// before its first load or while edits wait to be applied, and drops it when
+// the user picks a profile meanwhile. So the switch is posted once, as soon
+// as a live main window is published; the relay never repeats it, because
+// a repeat would override a profile the user chose since. When no window
+// runs, the application is started (hidden) once and its window awaited for
+// at most kMaxAttempts ticks.
 class ProfileSwitchRelay {
  public:
   static constexpr unsigned kRetryPeriodMs = 500;
-  // 15 s: a hidden start under load plus the fallback connection's slow load.
+  // 15 s: a hidden start under load.
   static constexpr int kMaxAttempts = 30;
 
   enum class Action {
     kNone,              // nothing pending, or wait for the started application
-    kPost,              // post the switch (and the hidden connect) to the window
+    kPost,              // post the switch (and the hidden connect) to the window; it is handed over
     kStartApplication,  // start the application hidden
   };
 
-  // A switch from the dispatcher; a profile outside 0..4 is ignored.
+  // A switch from the dispatcher; a profile outside 0..4 is ignored. A
+  // later switch replaces one still waiting for a window.
   void Dispatched(int profile);
   // One attempt: on the dispatch and on each retry tick. windowRuns: a live
   // main window is published; starting: a start of the application is still
-  // under way.
+  // under way. Read PendingProfile first: kPost ends the pending switch.
   Action Step(bool windowRuns, bool starting);
-  // The main window shows `profile` now (WM_OSD_NOTIFY code 6). True when
-  // that ends the pending switch.
-  bool ProfileShown(int profile);
   // Drops a pending switch (per-game switching turned off).
   void Cancel() { pending_ = -1; }
 
@@ -66,18 +67,5 @@ class ProfileSwitchRelay {
   int attempts_ = 0;
   bool started_ = false;
 };
-
-// The data folder of the profile files: `Wireless Korvo` in the documents
-// folder.
-inline constexpr std::u16string_view kDataFolderName = u"Wireless Korvo";
-
-// The name of the profile that the program `linkedPath` is linked to, from the
-// profile files of `folder`: among the files whose link switch is on and whose
-// linked program is exactly linkedPath, the most recently written one gives
-// the name it holds (its file name when the name field is empty or bad).
-// Empty when linkedPath is empty or no file matches. Reads only files of the
-// profile-file size; at most kMaxScannedFiles entries are looked at.
-inline constexpr size_t kMaxScannedFiles = 1000;
-std::u16string LinkedProfileName(const std::filesystem::path& folder, std::u16string_view linkedPath);
 
 }  // namespace pelmo

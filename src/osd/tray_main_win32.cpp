@@ -21,7 +21,7 @@
 namespace {
 
 // Local\ : one companion per desktop session, whoever the user is.
-constexpr const wchar_t* kMutexName = L"Local\\Zentra Wireless Korvo Companion";
+const std::wstring kMutexName(pelmo::kCompanionMutex.begin(), pelmo::kCompanionMutex.end());
 
 // No library is ever taken from the current folder or the PATH: only the
 // system folder, and the files this program names by full path.
@@ -53,12 +53,9 @@ std::vector<std::u16string> Arguments() {
 int AskRunningToQuit() {
   pelmo::CRegistryStore store;
   if (!store.Open()) return 1;
-  const int32_t value = store.ReadNumber(pelmo::kOsdHandle);
-  if (!pelmo::IsPublishedHandle(value)) return 1;
-  HWND window = pelmo::ValueToWindow(value);
+  HWND window = pelmo::OurPublishedWindow(store.ReadNumber(pelmo::kOsdHandle));
   wchar_t cls[64] = {};
-  if (!IsWindow(window) || !GetClassNameW(window, cls, 64) ||
-      std::wstring(cls) != pelmo::CTrayWindow::kClassName) {
+  if (!window || !GetClassNameW(window, cls, 64) || std::wstring(cls) != pelmo::CTrayWindow::kClassName) {
     return 1;
   }
   PostMessageW(window, WM_CLOSE, 0, 0);
@@ -70,7 +67,7 @@ int AskRunningToQuit() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   RestrictLibrarySearch();
   const pelmo::TrayOptions options = pelmo::ParseTrayArguments(Arguments());
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName.c_str());
   const bool anotherRuns = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
   int result = 0;
   switch (pelmo::DecideTrayStart(anotherRuns, options)) {

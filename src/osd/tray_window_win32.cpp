@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/app_commands.h"
+#include "settings/desktop_contract.h"
 #include "settings/language.h"
 #include "settings/language_win32.h"
 #include "settings/notify.h"
@@ -20,16 +20,8 @@ namespace {
 constexpr UINT_PTR kRelayTimerId = 1;  // the hook library's dispatch timer is 0x4102
 constexpr UINT kTrayIconId = 1;
 constexpr int kIconResource = 800;
-constexpr const wchar_t* kApplicationFile = L"Pelmo.exe";
-constexpr const wchar_t* kHookFile = L"PelmoHook.dll";
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
-std::filesystem::path DataFolder() {
-  wchar_t documents[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents))) return {};
-  return std::filesystem::path(documents) / std::wstring(kDataFolderName.begin(), kDataFolderName.end());
-}
 
 }  // namespace
 
@@ -104,7 +96,9 @@ bool CTrayWindow::Create() {
   icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   AddIcon();
-  if (hook_.Load(folder_ + L"\\" + kHookFile)) SetSwitching(true);
+  // Per-game switching as the user last left it in the menu (on unless
+  // turned off; the key exists by now, so a missing value reads -1).
+  if (hook_.Load(folder_ + L"\\" + Wide(kHookFile))) SetSwitching(store_.ReadNumber(kPerGameSwitching) != 0);
   if (!options_.logon) {
     notice_.Show(Notice{std::u16string(TrayString(language_, TrayText::kRunning)),
                         std::u16string(TrayString(language_, TrayText::kRunningDetail))});
@@ -194,12 +188,7 @@ void CTrayWindow::SetSwitching(bool on) {
 
 // ---------------------------------------------------------------- the application
 
-HWND CTrayWindow::LiveMainWindow() {
-  const int32_t value = store_.ReadNumber(kProcessHandle);
-  if (!IsPublishedHandle(value)) return nullptr;
-  HWND window = ValueToWindow(value);
-  return IsWindow(window) ? window : nullptr;
-}
+HWND CTrayWindow::LiveMainWindow() { return OurPublishedWindow(store_.ReadNumber(kProcessHandle)); }
 
 bool CTrayWindow::ApplicationStarting() {
   if (!application_) return false;
@@ -210,7 +199,7 @@ bool CTrayWindow::ApplicationStarting() {
 }
 
 bool CTrayWindow::StartApplication(bool hidden) {
-  const std::wstring path = folder_ + L"\\" + kApplicationFile;
+  const std::wstring path = folder_ + L"\\" + Wide(kApplicationFile);
   std::wstring command = L"\"" + path + L"\"";
   if (hidden) command += L" /Automation";
   STARTUPINFOW startup{};
@@ -264,10 +253,10 @@ void CTrayWindow::StepRelay() {
 }
 
 std::u16string CTrayWindow::ProfileName(int profile) {
-  if (profile < 0 || profile >= kProfileCount) return {};
-  const auto link = store_.ReadText(LinkPathName(profile), 520);
-  if (!link) return {};
-  return LinkedProfileName(DataFolder(), *link);
+  // The application writes the name before it posts the profile; one value
+  // read, nothing scanned: this thread also serves the keyboard hook.
+  const auto name = store_.ReadText(ShownProfileName(profile), 520);
+  return name ? *name : std::u16string();
 }
 
 // ---------------------------------------------------------------- notices
@@ -279,14 +268,12 @@ void CTrayWindow::OnOsdNotify(uint32_t code, uint32_t lParam) {
     // The hook library learns the mouse's profile, so that coming back to a
     // game after a switch by hand switches again.
     if (hook_.Loaded()) hook_.SetProfileID(static_cast<unsigned>(profile));
-    if (relay_.ProfileShown(profile)) {
-      KillTimer(hwnd_, kRelayTimerId);
-    } else if (relay_.Pending()) {
-      StepRelay();  // the window has just finished a load: it listens now
-    }
+    // A window runs now: a switch still waiting for one goes to it.
+    if (relay_.Pending()) StepRelay();
     name = ProfileName(profile);
   }
-  if (const auto notice = ComposeNotice(code, lParam, language_, name)) notice_.Show(*notice);
+  const bool verticalFirst = code == kOsdSensitivity && store_.ReadNumber(kAxisOrder) == 1;
+  if (const auto notice = ComposeNotice(code, lParam, language_, name, verticalFirst)) notice_.Show(*notice);
 }
 
 // ---------------------------------------------------------------- messages
@@ -340,6 +327,7 @@ LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case kMenuOpen: OpenPelmo(); break;
         case kMenuSwitching:
           SetSwitching(!switching_);
+          store_.WriteNumber(kPerGameSwitching, switching_ ? 1 : 0);
           notice_.Show(Notice{std::u16string(TrayString(
                                   language_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
                               {}});

@@ -16,6 +16,8 @@
 #include "osd/osd_notice.h"
 #include "osd/osd_window_win32.h"
 #include "osd/tray_core.h"
+#include "settings/desktop_contract.h"
+#include "settings/notify_win32.h"
 #include "settings/registry_store.h"
 
 namespace pelmo {
@@ -48,6 +50,7 @@ class CHookLibrary {
 class CTrayWindow {
  public:
   static constexpr const wchar_t* kClassName = L"PelmoTrayHost";
+  static_assert(SameText(kClassName, kCompanionWindowClass));
   static constexpr UINT kWmTrayIcon = WM_APP + 1;
   // Menu commands of the icon's menu.
   static constexpr int kMenuOpen = 40001;

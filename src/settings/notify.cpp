@@ -6,6 +6,7 @@
 namespace pelmo {
 
 bool PublishWindow(CRegistryStore& store, std::u16string_view handleName, WindowValue window) {
+  MarkWindowPublished(window);
   return store.WriteNumber(handleName, window);
 }
 
@@ -18,7 +19,7 @@ bool PostToPublished(CRegistryStore& store, std::u16string_view handleName, uint
   if (handleName.empty()) return false;
   // Read right before posting: the receiver may have closed or restarted.
   const int32_t window = store.ReadNumber(handleName);
-  if (!IsPublishedHandle(window)) return false;
+  if (!IsPublishedHandle(window) || !poster.IsOurWindow(window)) return false;
   poster.Post(window, message, code, lParam);
   return true;
 }

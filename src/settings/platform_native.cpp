@@ -20,6 +20,9 @@ class NoWindowPoster final : public WindowPoster {
 };
 }  // namespace
 
+bool WindowPoster::IsPublishedWindow(WindowValue) { return true; }
+void MarkWindowPublished(WindowValue) {}
+
 WindowPoster& PlatformPoster() {
   static NoWindowPoster poster;
   return poster;

@@ -49,23 +49,15 @@ constexpr auto kLinkSwitchNames = MakeTable<kProfileCount>([](int p) {
 constexpr auto kXYSwitchNames = MakeTable<kProfileCount>([](int p) {
   return RowBuilder{}.Text(u"PF").Number(p).Text(u" X-Y DPI Enabled");
 });
+constexpr auto kShownProfileNames = MakeTable<kProfileCount>([](int p) {
+  return RowBuilder{}.Text(u"PF").Number(p).Text(u" Name");
+});
 
 std::u16string_view RowAt(std::span<const NameRow> table, int row) {
   if (row < 0 || static_cast<size_t>(row) >= table.size()) return {};
   const NameRow& r = table[static_cast<size_t>(row)];
   return std::u16string_view(r.data(), std::char_traits<char16_t>::length(r.data()));
 }
-
-struct DialogRoute {
-  int32_t code;
-  std::u16string_view handleName;
-};
-constexpr DialogRoute kDialogRoutes[] = {
-    {kDialogMain, kProcessHandle},
-    {kDialogSensitivity, kConfigureHandle},
-    {kDialogMacroEditor, kMacroEditHandle},
-    {kDialogLighting, kLedEditHandle},
-};
 
 }  // namespace
 
@@ -88,6 +80,7 @@ std::u16string_view LaunchDisplayName(int row) { return RowAt(kLaunchDisplayName
 std::u16string_view LinkPathName(int profile) { return RowAt(kLinkPathNames, profile); }
 std::u16string_view LinkSwitchName(int profile) { return RowAt(kLinkSwitchNames, profile); }
 std::u16string_view XYSwitchName(int profile) { return RowAt(kXYSwitchNames, profile); }
+std::u16string_view ShownProfileName(int profile) { return RowAt(kShownProfileNames, profile); }
 
 bool DeleteProfileLinks(CRegistryStore& store, int profile) {
   if (profile < 0 || profile >= kProfileCount) return false;

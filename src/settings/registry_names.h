@@ -35,6 +35,13 @@ constexpr std::u16string_view kPowerControlHandle = u"Power Control Handle";
 constexpr std::u16string_view kOsdHandle = u"OSD Handle";
 // The installation folder; written by the installer only.
 constexpr std::u16string_view kInstallPath = u"Path";
+// Bit 2 of the mouse's cell 0x0001 as the application read it at its last
+// connection (1: the vertical value comes first in each sensitivity pair), so
+// that the companion labels the two values of a sensitivity notice.
+constexpr std::u16string_view kAxisOrder = u"DPI Y First";
+// The companion's per-game switching: 0 off; anything else, a missing value
+// included, on. Written by the companion's menu.
+constexpr std::u16string_view kPerGameSwitching = u"Per-Game Switching";
 
 // Codes of `Current Dialog`: the window of the application in front.
 enum CurrentDialogCode : int32_t {
@@ -47,8 +54,19 @@ enum CurrentDialogCode : int32_t {
   kDialogPower = 6,
 };
 
-// The value under which the window in front publishes its handle, for routing
-// a notification by `Current Dialog`; empty for codes that are not routed.
+// Routing a notification by `Current Dialog`: the value under which the
+// window in front publishes its handle. Codes not listed are not routed.
+struct DialogRoute {
+  int32_t code;
+  std::u16string_view handleName;
+};
+inline constexpr DialogRoute kDialogRoutes[] = {
+    {kDialogMain, kProcessHandle},
+    {kDialogSensitivity, kConfigureHandle},
+    {kDialogMacroEditor, kMacroEditHandle},
+    {kDialogLighting, kLedEditHandle},
+};
+// Empty for codes that are not routed.
 std::u16string_view HandleNameForDialog(int32_t currentDialog);
 
 // Row of a launch slot (profile 0..4, slot 1..12), or -1 out of range.
@@ -60,6 +78,9 @@ std::u16string_view LaunchDisplayName(int row);    // "PF<p>T<t> AP Name"
 std::u16string_view LinkPathName(int profile);     // "UI PF<p+1> Link"
 std::u16string_view LinkSwitchName(int profile);   // "Enable PF<p+1> Link"
 std::u16string_view XYSwitchName(int profile);     // "PF<p> X-Y DPI Enabled"
+// The name of profile p as the application last showed it, for the
+// companion's notice: "PF<p> Name".
+std::u16string_view ShownProfileName(int profile);
 
 // Convenience forms by profile and slot.
 inline std::u16string_view LaunchPathName(int profile, int slot) {

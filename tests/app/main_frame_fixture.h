@@ -36,6 +36,9 @@ struct Posted {
 
 class RecordingPoster : public WindowPoster {
  public:
+  // Handles that name no window of ours (a stale value in the key).
+  std::set<WindowValue> foreign;
+  bool IsOurWindow(WindowValue window) override { return foreign.count(window) == 0; }
   bool Post(WindowValue window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
     posts.push_back({window, message, wParam, lParam});
     return true;

@@ -719,6 +719,124 @@ TEST_F(MainFrameTest, EveryNotificationCode) {
   for (uint32_t code : {1u, 2u, 4u, 17u, 19u, 0x9101u}) EXPECT_EQ(f.OnUiNotify(code, 0), 0) << code;
 }
 
+// ---------------------------------------------------------------- the profile in force
+
+// Every change of the profile in force reaches the companion (code 6), which
+// tells the hook library: a profile button (also for the profile already
+// shown), a dispatched switch (also one that changes nothing), Apply and
+// Reset. The profile's name is published first for the companion's notice.
+TEST_F(MainFrameTest, EveryChangeOfTheProfileInForceIsTold) {
+  MainFrame& f = Connected();
+  auto told = [&] { return poster.Osd(kOsdProfile); };
+  ASSERT_EQ(told().size(), 1u);  // the first load
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    intptr_t profile;
+  };
+  const Step steps[] = {
+      {"profile button", [&] { f.OnProfileButton(2); }, 2},
+      {"the profile already shown", [&] { f.OnProfileButton(2); }, 2},
+      {"dispatched switch", [&] { f.OnUiNotify(kUiProfileSwitch, 4); }, 4},
+      {"dispatched switch to the profile shown", [&] { f.OnUiNotify(kUiProfileSwitch, 4); }, 4},
+      {"dispatched switch to a profile the mouse lacks", [&] { f.OnUiNotify(kUiProfileSwitch, 9); }, 4},
+      {"Apply", [&] { f.MarkChanged(); f.SaveProfile(); }, 4},
+      {"Reset", [&] { f.ResetProfile(4, false, std::nullopt); }, 4},
+  };
+  size_t count = told().size();
+  for (const Step& step : steps) {
+    step.act();
+    const std::vector<intptr_t> all = told();
+    ASSERT_EQ(all.size(), count + 1) << step.what;
+    EXPECT_EQ(all.back(), step.profile) << step.what;
+    count = all.size();
+  }
+  CRegistryStore store(registry);
+  EXPECT_EQ(store.ReadText(u"PF2 Name", 520).value_or(u"?"), u"Profile#3");
+  EXPECT_EQ(store.ReadText(u"PF4 Name", 520).value_or(u"?"), view.shownName);
+}
+
+// On the fallback connection the switch loads the profile on the timer and
+// tells once, at the end.
+TEST_F(MainFrameTest, AStepwiseSwitchTellsTheProfileInForceAtItsEnd) {
+  MainFrame& f = Connected(kKindFallback);
+  const size_t before = poster.Osd(kOsdProfile).size();
+  f.OnProfileButton(3);
+  EXPECT_EQ(poster.Osd(kOsdProfile).size(), before);
+  RunTimers();
+  ASSERT_EQ(poster.Osd(kOsdProfile).size(), before + 1);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 3);
+}
+
+// The companion hands a switch over once, possibly while the program it has
+// just started is still loading: the switch waits for the load.
+TEST_F(MainFrameTest, ASwitchArrivingDuringTheFirstLoadIsCarriedOutAfterIt) {
+  clock.watched = hid.AddMouse(MouseConfig(kKindFallback));
+  MainFrame& f = Make();
+  f.OnInitDialog();
+  ASSERT_FALSE(f.ready());
+  EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, 3), 0);
+  EXPECT_EQ(f.OnUiNotify(kUiLaunchProgram, 1), 0);  // other codes still wait for nothing
+  RunTimers();
+  EXPECT_TRUE(f.ready());
+  EXPECT_EQ(f.currentProfile(), 3);
+  EXPECT_EQ(Mouse().Running().profile, 3);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 3);
+  EXPECT_TRUE(view.launched.empty());
+}
+
+// A crashed run leaves its handles and the recording flag behind; the next
+// start clears them before it publishes its own, and exit clears them again.
+TEST_F(MainFrameTest, StartAndExitClearEverythingThisProgramPublishes) {
+  const std::u16string_view handles[] = {kConfigureHandle, kLedEditHandle, kMacroEditHandle, kPowerControlHandle};
+  {
+    CRegistryStore store(registry);
+    for (std::u16string_view name : handles) store.WriteNumber(name, 0x4444);
+    store.WriteNumber(kMacroRecordStart, 1);
+    store.WriteNumber(kCurrentDialog, kDialogMacroEditor);
+  }
+  MainFrame& f = Connected();
+  for (std::u16string_view name : handles) EXPECT_EQ(StoreNumber(name), -1) << std::string(name.begin(), name.end());
+  EXPECT_EQ(StoreNumber(kMacroRecordStart), 0);
+  EXPECT_EQ(StoreNumber(kCurrentDialog), kDialogMain);
+  EXPECT_EQ(StoreNumber(kProcessHandle), kMainWindow);
+  {
+    CRegistryStore store(registry);
+    store.WriteNumber(kMacroRecordStart, 1);
+    store.WriteNumber(kMacroEditHandle, 0x4444);
+  }
+  f.Exit();
+  EXPECT_EQ(StoreNumber(kProcessHandle), -1);
+  EXPECT_EQ(StoreNumber(kMacroEditHandle), -1);
+  EXPECT_EQ(StoreNumber(kMacroRecordStart), 0);
+}
+
+// `OSD Handle` naming a window that is not the companion's (it crashed and
+// the number was reused): nothing is posted to it.
+TEST_F(MainFrameTest, NothingIsPostedToAForeignWindowUnderOsdHandle) {
+  poster.foreign = {kOsdWindow};
+  MainFrame& f = Connected();
+  f.OnProfileButton(2);
+  f.SetLightingMode(true);
+  EXPECT_TRUE(poster.posts.empty());
+}
+
+// The order of each sensitivity pair (bit 2 of cell 0x0001) is published for
+// the companion's notice.
+TEST_F(MainFrameTest, TheSensitivityPairOrderIsPublished) {
+  for (const auto& [cell, published] : {std::pair{0x04, 1}, std::pair{0x00, 0}, std::pair{0xFB, 0}}) {
+    frame.reset();
+    VirtualHidBackend local;
+    clock.watched = local.AddMouse(MouseConfig(0x2601));
+    local.mouse(0)->Poke(kCellOptions, static_cast<uint8_t>(cell));
+    backend = &local;
+    Make().Connect();
+    EXPECT_EQ(StoreNumber(kAxisOrder), published) << cell;
+    Release(local);
+  }
+  backend = &hid;
+}
+
 TEST_F(MainFrameTest, MacroAreaReadAnswersTheRequester) {
   MainFrame& f = Connected();
   // Block 2 of profile 0 holds a named macro with a five-byte script.

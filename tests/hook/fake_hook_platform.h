@@ -64,6 +64,10 @@ class FakeHookPlatform : public HookPlatform {
   std::string modulePath = "C:\\Games\\Play.exe";
   bool modulePathAvailable = true;
   std::vector<Posted> posts;
+  // Windows that are gone or belong to another program (a stale handle).
+  std::vector<WindowId> foreignWindows;
+  // Each question about the program in front, and each registry read, is counted.
+  int modulePathQueries = 0;
   std::vector<std::string> existingFiles;
   std::vector<std::string> started;
   bool startSucceeds = true;
@@ -74,12 +78,18 @@ class FakeHookPlatform : public HookPlatform {
 
   WindowId ForegroundWindow() override { return foreground; }
   bool ModulePath(WindowId, char* buffer, size_t size) override {
+    ++modulePathQueries;
     if (!modulePathAvailable || modulePath.empty() || modulePath.size() >= size) return false;
     std::memcpy(buffer, modulePath.c_str(), modulePath.size() + 1);
     return true;
   }
   bool Post(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
     posts.push_back({window, message, wParam, lParam});
+    return true;
+  }
+  bool IsOurWindow(WindowId window) override {
+    for (WindowId w : foreignWindows)
+      if (w == window) return false;
     return true;
   }
   bool FileOpensForReading(const char* path) override {

@@ -24,6 +24,7 @@ struct HookFixture : ::testing::Test {
   HookStore store{&registry};
   FakeHookPlatform platform;
   SharedState shared;
+  ForegroundMemory seen;
 
   HookFixture() { shared.targetWindow = static_cast<intptr_t>(kTarget); }
 
@@ -113,20 +114,64 @@ TEST_F(HookFixture, StoreTextRules) {
 
 TEST_F(HookFixture, LinkedProgramIsDispatchedOnce) {
   Link(2, platform.modulePath);
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 1);
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
   EXPECT_EQ(shared.currentProfile.load(), 2);
   EXPECT_EQ(Dispatched(), (std::vector<intptr_t>{2}));
   // Profile 2 is now current: skipped, so no match and nothing posted.
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 0);
+  seen = {};
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
   EXPECT_EQ(Dispatched(), (std::vector<intptr_t>{2}));
 }
 
-TEST_F(HookFixture, TwoMatchingProfilesAlternate) {
+// A game linked to profile 3 in front; the user picks profile 1 by hand
+// (the application tells SetProfileID); the game stays in front: the user's
+// choice stands, and the ticks in between neither ask for the program nor
+// read the key. Another program to the front and the game back: profile 3
+// again.
+TEST_F(HookFixture, AChoiceByHandStandsUntilTheProgramInFrontChanges) {
+  const std::string game = platform.modulePath;
+  const std::string other = "C:\\Tools\\Editor.exe";
+  Link(2, game);
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
+  SetProfileId(shared, 0);
+  const int queries = platform.modulePathQueries;
+  const size_t reads = registry.reads.size();
+  for (int tick = 0; tick < 10; ++tick) EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
+  EXPECT_EQ(platform.modulePathQueries, queries) << "the program in front was looked up again";
+  EXPECT_EQ(registry.reads.size(), reads) << "the key was read while nothing changed";
+
+  // Another window of the same program is no change of program.
+  platform.foreground = 0x2222;
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
+  EXPECT_EQ(registry.reads.size(), reads);
+
+  platform.foreground = 0x3333;
+  platform.modulePath = other;
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);  // not linked
+  platform.foreground = 0x1234;
+  platform.modulePath = game;
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
+  EXPECT_EQ(Dispatched(), (std::vector<intptr_t>{2, 2}));
+  EXPECT_EQ(shared.currentProfile.load(), 2);
+}
+
+TEST_F(HookFixture, TwoMatchingProfilesTakeTurnsPerVisit) {
   Link(2, platform.modulePath);
   Link(4, platform.modulePath);
   shared.currentProfile = 2;
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Dispatch2Profile(store, platform, shared), 1);
-  EXPECT_EQ(Dispatched(), (std::vector<intptr_t>{4, 2, 4, 2}));
+  const std::string game = platform.modulePath;
+  std::vector<intptr_t> expected;
+  for (int visit = 0; visit < 4; ++visit) {
+    platform.foreground = 0x1234;
+    platform.modulePath = game;
+    EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
+    EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);  // no flapping while it stays
+    platform.foreground = 0x4444;
+    platform.modulePath = "C:\\Other.exe";
+    EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
+    expected.push_back(visit % 2 == 0 ? 4 : 2);
+  }
+  EXPECT_EQ(Dispatched(), expected);
 }
 
 TEST_F(HookFixture, LinksThatNeverMatch) {
@@ -148,9 +193,10 @@ TEST_F(HookFixture, LinksThatNeverMatch) {
     registry.values.clear();
     platform.posts.clear();
     shared.currentProfile = -1;
+    seen = {};
     Link(1, c.link, c.enable);
     EXPECT_EQ(ApplicationProfile(store, platform, platform.foreground, -1), kNoProfile) << c.what;
-    EXPECT_EQ(Dispatch2Profile(store, platform, shared), 0) << c.what;
+    EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0) << c.what;
     EXPECT_TRUE(platform.posts.empty()) << c.what;
     EXPECT_EQ(shared.currentProfile.load(), -1) << c.what;
   }
@@ -167,12 +213,18 @@ TEST_F(HookFixture, FirstMatchingProfileWinsAndLinkWithoutSwitchIsSkipped) {
 TEST_F(HookFixture, NoForegroundWindowOrPathDispatchesNothing) {
   Link(0, platform.modulePath);
   platform.foreground = 0;
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 0);
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
   EXPECT_EQ(ApplicationProfile(store, platform, 0, -1), -1);
   platform.foreground = 0x1234;
   platform.modulePathAvailable = false;
   EXPECT_EQ(ApplicationProfile(store, platform, platform.foreground, -1), -1);
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 0);
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);
+  // The path can be had again, for a window that comes to the front.
+  platform.modulePathAvailable = true;
+  platform.foreground = 0x1235;
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
+  platform.posts.clear();
+  shared.currentProfile = -1;
   EXPECT_TRUE(platform.posts.empty());
   EXPECT_EQ(shared.currentProfile.load(), -1);
 }
@@ -180,7 +232,7 @@ TEST_F(HookFixture, NoForegroundWindowOrPathDispatchesNothing) {
 TEST_F(HookFixture, DispatchWithoutTargetStillTracksTheProfile) {
   shared.targetWindow = 0;
   Link(1, platform.modulePath);
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 1);
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
   EXPECT_EQ(shared.currentProfile.load(), 1);
   EXPECT_TRUE(platform.posts.empty());
 }
@@ -188,9 +240,10 @@ TEST_F(HookFixture, DispatchWithoutTargetStillTracksTheProfile) {
 TEST_F(HookFixture, SetProfileIdRules) {
   Link(2, platform.modulePath);
   EXPECT_EQ(SetProfileId(shared, 2), 2);
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 0);  // 2 is current
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 0);  // 2 is current
   EXPECT_EQ(SetProfileId(shared, 5), 5);  // 5 stores: every profile 0-4 dispatches again
-  EXPECT_EQ(Dispatch2Profile(store, platform, shared), 1);
+  seen = {};  // the game comes to the front again
+  EXPECT_EQ(Dispatch2Profile(store, platform, shared, seen), 1);
   EXPECT_EQ(Dispatched(), (std::vector<intptr_t>{2}));
   for (uint32_t p : {6u, 7u, 100u, 0x80000000u, 0xFFFFFFFFu}) {
     EXPECT_EQ(SetProfileId(shared, p), 2) << p;  // unchanged
@@ -256,6 +309,24 @@ TEST_F(HookFixture, RecordedKeysGoToTheEditorOnlyWhileItRecords) {
   EXPECT_EQ(InformUIEdit(store, platform, 0x5B, kKeyFlagUp), 1);
   ASSERT_EQ(platform.posts.size(), 1u);
   EXPECT_EQ(platform.posts[0], (Posted{0x7000, WM_UI_NOTIFY, 17, static_cast<intptr_t>(0x8000005Bu)}));
+
+  // The application ended while recording: the flag stands, the handle names
+  // no window of ours. The key goes on to the system.
+  platform.posts.clear();
+  platform.foreignWindows = {0x7000};
+  EXPECT_EQ(InformUIEdit(store, platform, 0x5B, 0), 0);
+  EXPECT_TRUE(platform.posts.empty());
+}
+
+TEST_F(HookFixture, PublishedHandlesNamingForeignWindowsGetNothing) {
+  registry.SetNumber("Current Dialog", 0);
+  registry.SetNumber("Process Handle", 0x100);
+  registry.SetNumber("OSD Handle", 0x900);
+  platform.foreignWindows = {0x100, 0x900};
+  EXPECT_EQ(InformMainFrame(store, platform, 9, 2), 0);
+  EXPECT_EQ(InformOSD(store, platform, 6, 1), 0);
+  EXPECT_EQ(ProcessXButton(store, platform, 1u << 16), 1);  // seen, but not posted
+  EXPECT_TRUE(platform.posts.empty());
 }
 
 TEST_F(HookFixture, RoutingByCurrentDialog) {

@@ -163,6 +163,16 @@ Recorder& SharedRecorder() {
   return g_recorder;
 }
 
+// Our programs mark the windows they publish; a window without the mark is
+// another program's (or one that took over a stale handle's number).
+void MarkOurs(HWND window, bool ours) {
+  if (ours) {
+    SetPropW(window, L"Pelmo.PublishedWindow", reinterpret_cast<HANDLE>(1));
+  } else {
+    RemovePropW(window, L"Pelmo.PublishedWindow");
+  }
+}
+
 std::string OwnPath() {
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -274,7 +284,9 @@ TEST(HookDll, ForegroundProgramPath) {
   EXPECT_EQ(hook.m_GetModulePath4Windowhandle(r.hwnd, path, 8), 0);
 }
 
-TEST(HookDll, DispatchStepsMatchExactPathAndAlternate) {
+// Each Install looks afresh at the window in front; between two, the same
+// window staying in front is looked at once.
+TEST(HookDll, DispatchStepsMatchExactPathOncePerVisit) {
   Recorder& r = SharedRecorder();
   PelmoValues values;
   values.NoLinks();
@@ -293,22 +305,31 @@ TEST(HookDll, DispatchStepsMatchExactPathAndAlternate) {
 
   // The exact path: profile 2, once.
   values.Text("UI PF3 Link", OwnPath());
+  EXPECT_EQ(hook.m_Dispatch2Profile(), 0);  // the same window in front: not looked at again
+  ASSERT_EQ(Install(r.hwnd), 1);
   EXPECT_EQ(hook.m_Dispatch2Profile(), 1);
-  EXPECT_EQ(hook.m_Dispatch2Profile(), 0);  // 2 is current now
+  EXPECT_EQ(hook.m_Dispatch2Profile(), 0);
   Observe(100);
   EXPECT_EQ(ProfileNotes(r), (std::vector<LPARAM>{2}));
 
-  // Linked to 2 and 4: they take turns.
+  // Linked to 2 and 4: one switch per visit, taking turns.
   values.Text("UI PF5 Link", OwnPath());
   values.Number("Enable PF5 Link", 1);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(hook.m_Dispatch2Profile(), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Install(r.hwnd), 1);
+    EXPECT_EQ(hook.m_Dispatch2Profile(), 1);
+    EXPECT_EQ(hook.m_Dispatch2Profile(), 0);
+  }
   Observe(100);
   EXPECT_EQ(ProfileNotes(r), (std::vector<LPARAM>{2, 4, 2, 4}));
   for (const Note& n : r.notes) EXPECT_EQ(n.code, 0u);
   Uninstall();
 }
 
-TEST(HookDll, DispatchTimerFiresAfterFiveSecondsThenEverySecond) {
+// The window in front is watched every 100 ms (the system's foreground
+// event, where it comes, is quicker still); the 1 s dispatch timer stays as
+// the net.
+TEST(HookDll, TheWindowInFrontIsLookedAtWithinATenthOfASecond) {
   Recorder& r = SharedRecorder();
   PelmoValues values;
   values.NoLinks();
@@ -317,24 +338,22 @@ TEST(HookDll, DispatchTimerFiresAfterFiveSecondsThenEverySecond) {
   SetProfileID(5);
   const DWORD start = GetTickCount();
   ASSERT_EQ(Install(r.hwnd), 1);
-  ASSERT_TRUE(WaitFor([&] { return !r.notes.empty(); }, 20000));
-  EXPECT_GE(r.notes[0].tick - start, 4500u);  // a timer never fires early
+  ASSERT_TRUE(WaitFor([&] { return !r.notes.empty(); }, 5000));
+  EXPECT_LE(r.notes[0].tick - start, 600u);
   EXPECT_EQ(ProfileNotes(r), (std::vector<LPARAM>{2}));
 
-  // Now linked to 2 and 4 with 2 current: 4, 2, 4 ... one per tick.
+  // Now linked to 2 and 4 with 2 current. The ticks go on every second, but
+  // while the same window stays in front nothing more is switched: the
+  // profile in force is left to the user until another program comes up.
   values.Text("UI PF5 Link", OwnPath());
   values.Number("Enable PF5 Link", 1);
-  ASSERT_TRUE(WaitFor([&] { return r.notes.size() >= 4; }, 20000));
-  Uninstall();
-  const std::vector<LPARAM> seen = ProfileNotes(r);
-  ASSERT_GE(seen.size(), 4u);
-  EXPECT_EQ(std::vector<LPARAM>(seen.begin(), seen.begin() + 4), (std::vector<LPARAM>{2, 4, 2, 4}));
-  for (size_t i = 1; i < r.notes.size(); ++i) EXPECT_GE(r.notes[i].tick - r.notes[i - 1].tick, 800u) << i;
-
-  // After Uninstall the timer is gone.
-  const size_t count = r.notes.size();
   Observe(2500);
-  EXPECT_EQ(r.notes.size(), count);
+  EXPECT_EQ(ProfileNotes(r), (std::vector<LPARAM>{2}));
+  Uninstall();
+
+  // After Uninstall both timers are gone from the window.
+  EXPECT_FALSE(KillTimer(r.hwnd, 0x4102));
+  EXPECT_FALSE(KillTimer(r.hwnd, 0x4103));
 }
 
 // Sends the forwarded combinations and, last, F9 as a sentinel: input is
@@ -364,8 +383,10 @@ TEST(HookDll, RecordingEditorGetsSystemKeysAndSwallowsThem) {
   ASSERT_LT(RunProbe(), 1000u);
   values.Window("Macro Edit Handle", r.hwnd);
   values.Number("Macro Record start", 1);
+  MarkOurs(r.hwnd, true);
   SendCombinations();
   ASSERT_TRUE(WaitFor([&] { return r.GotKey(VK_F9) && !r.keysUp.empty() && r.keysUp.back() == VK_F9; }, 10000));
+  MarkOurs(r.hwnd, false);
   Observe(100);  // the posts of the last forwarded key
   std::vector<LPARAM> recorded;
   for (const Note& n : r.notes) {
@@ -386,11 +407,17 @@ TEST(HookDll, KeysPassThroughWhenNotRecording) {
     const char* what;
     int32_t recording;
     bool editorOpen;
+    bool ours;
   };
-  const Case cases[] = {{"recording off", 0, true}, {"editor closed", 1, false}};
+  // The last: the application ended while recording and the editor's handle
+  // now names another program's window; the flag still reads 1.
+  const Case cases[] = {{"recording off", 0, true, true},
+                        {"editor closed", 1, false, true},
+                        {"stale editor handle", 1, true, false}};
   for (const Case& c : cases) {
     Recorder& r = SharedRecorder();
     PelmoValues values;
+    MarkOurs(r.hwnd, c.ours);
     if (c.editorOpen) {
       values.Window("Macro Edit Handle", r.hwnd);
     } else {
@@ -401,6 +428,7 @@ TEST(HookDll, KeysPassThroughWhenNotRecording) {
     ASSERT_TRUE(WaitFor([&] { return !r.keysUp.empty() && r.keysUp.back() == VK_F9; }, 10000)) << c.what;
     EXPECT_TRUE(r.notes.empty()) << c.what;
     for (UINT vk : {VK_TAB, VK_LWIN, VK_RWIN, VK_SNAPSHOT, VK_ESCAPE}) EXPECT_TRUE(r.GotKey(vk)) << c.what << " " << vk;
+    MarkOurs(r.hwnd, false);
   }
 }
 

@@ -1,20 +1,14 @@
 // The companion program's portable decisions: notices for every
 // WM_OSD_NOTIFY code in three languages, the command line and a second
-// start, the relay of a dispatched profile switch, and the profile name read
-// from the profile files.
+// start, and the relay of a dispatched profile switch.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include "device/memory_map.h"
 #include "osd/osd_notice.h"
 #include "osd/tray_core.h"
 #include "settings/notify.h"
-#include "settings/profile_file_layout.h"
 
 namespace pelmo {
 namespace {
@@ -76,6 +70,14 @@ TEST(OsdNotice, EveryCodeInEachLanguage) {
     EXPECT_EQ(notice->title, c.title);
     EXPECT_EQ(notice->detail, c.detail);
   }
+}
+
+// The mouse's option bit says which value of a pair is X: with the vertical
+// value first, a pair (first 10, second 20) is X 1000 / Y 500.
+TEST(OsdNotice, SensitivityAxesFollowTheMousesPairOrder) {
+  const uint32_t pair = OsdSensitivityParam(10, 20, 0, 0);
+  EXPECT_EQ(ComposeNotice(kOsdSensitivity, pair, Lang::kEnglish, {}, false)->detail, u"X 500 / Y 1000 DPI");
+  EXPECT_EQ(ComposeNotice(kOsdSensitivity, pair, Lang::kEnglish, {}, true)->detail, u"X 1000 / Y 500 DPI");
 }
 
 TEST(OsdNotice, ProfileWithoutAKnownNameHasNoDetail) {
@@ -146,17 +148,16 @@ TEST(TrayStartTest, SwitchesAndSecondStart) {
 
 using Action = ProfileSwitchRelay::Action;
 
-TEST(ProfileSwitchRelayTest, PostsUntilTheWindowShowsTheProfile) {
+// The switch is handed over once: a repeat would override a profile the
+// user picked since (the main window holds or drops it from there).
+TEST(ProfileSwitchRelayTest, HandsTheSwitchOverOnceToALiveWindow) {
   ProfileSwitchRelay relay;
   EXPECT_EQ(relay.Step(true, false), Action::kNone);  // nothing pending
   relay.Dispatched(3);
+  EXPECT_EQ(relay.PendingProfile(), 3);
   EXPECT_EQ(relay.Step(true, false), Action::kPost);
-  // The window was still loading: it showed another profile; keep posting.
-  EXPECT_FALSE(relay.ProfileShown(0));
-  EXPECT_EQ(relay.Step(true, false), Action::kPost);
-  EXPECT_TRUE(relay.ProfileShown(3));
   EXPECT_FALSE(relay.Pending());
-  EXPECT_EQ(relay.Step(true, false), Action::kNone);
+  for (int tick = 0; tick < 40; ++tick) ASSERT_EQ(relay.Step(true, false), Action::kNone) << tick;
 }
 
 TEST(ProfileSwitchRelayTest, StartsTheApplicationOnceThenWaitsForItsWindow) {
@@ -165,89 +166,30 @@ TEST(ProfileSwitchRelayTest, StartsTheApplicationOnceThenWaitsForItsWindow) {
   EXPECT_EQ(relay.Step(false, false), Action::kStartApplication);
   EXPECT_EQ(relay.Step(false, true), Action::kNone);   // starting
   EXPECT_EQ(relay.Step(false, false), Action::kNone);  // the start ended without a window: not again
-  EXPECT_EQ(relay.Step(true, false), Action::kPost);
-  // Somebody else's start under way: no second start.
-  relay.Dispatched(1);
+  // A later dispatch replaces the one still waiting.
+  relay.Dispatched(4);
   EXPECT_EQ(relay.Step(false, true), Action::kNone);
+  EXPECT_EQ(relay.PendingProfile(), 4);
+  EXPECT_EQ(relay.Step(true, false), Action::kPost);
+  EXPECT_FALSE(relay.Pending());
 }
 
-TEST(ProfileSwitchRelayTest, GivesUpAfterItsAttemptsAndIgnoresBadProfiles) {
+TEST(ProfileSwitchRelayTest, WaitsFifteenSecondsForAWindowAndIgnoresBadProfiles) {
   ProfileSwitchRelay relay;
   relay.Dispatched(5);
   relay.Dispatched(-1);
   EXPECT_FALSE(relay.Pending());
+  EXPECT_EQ(ProfileSwitchRelay::kRetryPeriodMs, 500u);
   relay.Dispatched(4);
-  for (int i = 0; i < ProfileSwitchRelay::kMaxAttempts; ++i) ASSERT_EQ(relay.Step(true, false), Action::kPost) << i;
-  EXPECT_EQ(relay.Step(true, false), Action::kNone);
-  EXPECT_FALSE(relay.Pending());
+  EXPECT_EQ(relay.Step(false, false), Action::kStartApplication);
+  for (int i = 1; i < 30; ++i) ASSERT_EQ(relay.Step(false, true), Action::kNone) << i;
+  EXPECT_TRUE(relay.Pending());
+  EXPECT_EQ(relay.Step(false, true), Action::kNone);
+  EXPECT_FALSE(relay.Pending()) << "given up after 30 ticks of 500 ms";
   // A new dispatch starts afresh; a cancel drops it.
   relay.Dispatched(4);
-  EXPECT_EQ(relay.Step(true, false), Action::kPost);
   relay.Cancel();
   EXPECT_EQ(relay.Step(true, false), Action::kNone);
-}
-
-// ---------------------------------------------------------------- profile name
-
-class LinkedNameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("pelmo_tray_names_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // A profile file whose area holds `name` and whose link is (on, path).
-  void Write(const std::string& file, std::u16string_view name, bool linkOn, std::u16string_view path,
-             size_t size = ProfileFileImage::kSize) {
-    ProfileFileImage image;
-    image.profileArea[kOffNameLength] = static_cast<uint8_t>(2 * name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-      image.profileArea[kOffName + 2 * i] = static_cast<uint8_t>(name[i] & 0xFF);
-      image.profileArea[kOffName + 2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
-    }
-    SetSwitchWord(image.linkSwitch, linkOn);
-    ASSERT_TRUE(SetTextField(image.linkPath, path));
-    std::ofstream out(folder_ / file, std::ios::binary);
-    const auto bytes = image.Bytes();
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(std::min(size, bytes.size())));
-    if (size > bytes.size()) out << std::string(size - bytes.size(), '\0');
-  }
-
-  std::filesystem::path folder_;
-};
-
-constexpr std::u16string_view kGame = u"C:\\Games\\game.exe";
-
-TEST_F(LinkedNameTest, TheFileLinkedToTheProgramNamesTheProfile) {
-  Write("Office.PF", u"Office", true, u"C:\\Apps\\word.exe");
-  Write("Sniper.PF", u"Sniper", true, kGame);
-  Write("Off.PF", u"Switched off", false, kGame);
-  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"Sniper");
-  // Exact and case-sensitive, as the dispatcher compares.
-  EXPECT_EQ(LinkedProfileName(folder_, u"c:\\games\\game.exe"), u"");
-  EXPECT_EQ(LinkedProfileName(folder_, u""), u"");
-  EXPECT_EQ(LinkedProfileName(folder_ / "missing", kGame), u"");
-}
-
-TEST_F(LinkedNameTest, BadFilesAreSkippedAndAnEmptyNameGivesTheFileName) {
-  Write("Short.PF", u"Short", true, kGame, 100);
-  Write("Long.PF", u"Long", true, kGame, ProfileFileImage::kSize + 1);
-  Write("Other.txt", u"Other", true, kGame);
-  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"");
-  Write("Nameless.pf", u"", true, kGame);
-  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"Nameless");
-}
-
-TEST_F(LinkedNameTest, TheMostRecentlyWrittenOfTwoLinkedFilesWins) {
-  Write("Old.PF", u"Old", true, kGame);
-  std::filesystem::last_write_time(folder_ / "Old.PF",
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  Write("New.PF", u"New", true, kGame);
-  EXPECT_EQ(LinkedProfileName(folder_, kGame), u"New");
 }
 
 }  // namespace

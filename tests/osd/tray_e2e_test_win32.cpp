@@ -263,25 +263,11 @@ struct NoticeCase {
 };
 
 TEST_F(TrayTest, EveryNotificationCodeShowsItsNoticeWithoutTakingTheFocus) {
-  // Profile 2 is linked to a game whose profile file names it "Sniper".
-  wchar_t documents[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents);
-  const std::filesystem::path data = std::filesystem::path(documents) / L"Wireless Korvo";
-  std::filesystem::create_directories(data);
-  const std::string sniperPath = "C:\\Games\\sniper.exe";
-  {
-    std::vector<uint8_t> image(12322, 0);
-    image[0] = 0x6D, image[1] = 0x26, image[2] = 0x03, image[3] = 0x80, image[4] = 0x09;
-    const std::string name = "Sniper";
-    image[87] = static_cast<uint8_t>(2 * name.size());
-    for (size_t i = 0; i < name.size(); ++i) image[88 + 2 * i] = static_cast<uint8_t>(name[i]);
-    image[11800] = 1;
-    for (size_t i = 0; i < sniperPath.size(); ++i) image[11802 + 2 * i] = static_cast<uint8_t>(sniperPath[i]);
-    std::ofstream(data / L"TraySniperTest.PF", std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  }
-  values_.Text(L"UI PF2 Link", sniperPath);
-  values_.Number(L"Enable PF2 Link", 1);
+  // Pelmo publishes the name of each profile it shows; profile 2 is
+  // "Sniper", profile 5 has none. The mouse keeps X first in each pair.
+  values_.Text(L"PF1 Name", "Sniper");
+  values_.Delete(L"PF4 Name");
+  values_.Number(L"DPI Y First", 0);
 
   Process other(HelperPath(), L"");
   HWND otherWindow = nullptr;
@@ -340,7 +326,13 @@ TEST_F(TrayTest, EveryNotificationCodeShowsItsNoticeWithoutTakingTheFocus) {
   }
   WaitUntil([&] { return Notice() != nullptr; }, 1500);
   EXPECT_EQ(Notice(), nullptr);
-  std::filesystem::remove(data / L"TraySniperTest.PF");
+
+  // A mouse that keeps Y first in each pair: the first value is Y.
+  values_.Number(L"DPI Y First", 1);
+  PostMessageW(display, kOsdNotify, 1, (16 << 16) | (32 << 8));
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (notice = Notice()) != nullptr; }, 3000));
+  EXPECT_EQ(WindowText(notice), L"Profile 1 \u00B7 Level 1 \u2014 X 800 / Y 1600 DPI");
 }
 
 // The companion speaks the language of the application's language file; the
@@ -397,6 +389,22 @@ TEST_F(TrayTest, MenuOpensPelmoAndTurnsPerGameSwitchingOff) {
   HWND notice = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (notice = Notice()) != nullptr; }, 3000));
   EXPECT_EQ(WindowText(notice), L"Per-game profiles off");
+  // Remembered: a companion started anew (as at the next logon) starts with
+  // switching off, so the same item turns it on again.
+  EXPECT_EQ(PelmoValues::Read(L"Per-Game Switching").value_or(-1), 0);
+  PostMessageW(TrayWindow(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(tray_->WaitExit(5000).has_value());
+  StartTray();
+  ASSERT_TRUE(Foreground(otherWindow));
+  ASSERT_NE(OpenMenu(), nullptr);
+  Tap(VK_DOWN);
+  Tap(VK_DOWN);
+  Tap(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] {
+    notice = Notice();
+    return notice && WindowText(notice) == L"Per-game profiles on";
+  }, 3000)) << "switching was not remembered as off";
+  EXPECT_EQ(PelmoValues::Read(L"Per-Game Switching").value_or(-1), 1);
   // First item: with no Pelmo running, it is started and shows its window.
   ASSERT_NE(OpenMenu(), nullptr);
   Tap(VK_DOWN);

@@ -133,6 +133,12 @@ class PelmoValues {
     RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
   }
+  void Delete(const std::wstring& name) {
+    Save(name);
+    HKEY key = Key();
+    RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+  }
   // As the application writes texts: the characters alone, no terminator.
   void Text(const std::wstring& name, const std::string& text) {
     Save(name);
@@ -156,8 +162,11 @@ class PelmoValues {
     const auto value = Read(name);
     return value ? reinterpret_cast<HWND>(static_cast<intptr_t>(*value)) : nullptr;
   }
+  // No program linked, and per-game switching as on a new machine (the
+  // companion remembers the menu's choice under "Per-Game Switching").
   void NoLinks() {
     for (int n = 1; n <= 5; ++n) Number(L"Enable PF" + std::to_wstring(n) + L" Link", 0);
+    Number(L"Per-Game Switching", 1);
   }
 
  private:
