@@ -86,13 +86,18 @@ struct Place {
   int id;
   art::PixelRect rect;
 };
+// The linked program's name, under the button that chooses it.
+constexpr art::PixelRect kLinkedProgram{mw::kLinkProgram.x + 2, mw::kLinkProgram.y + mw::kLinkProgram.h + 6,
+                                        mw::kLinkProgram.w - 4, 18};
+constexpr COLORREF kLinkedProgramColour = RGB(176, 176, 184);
+
 const std::vector<Place>& ConfigPlaces() {
   static const std::vector<Place> places = [] {
     std::vector<Place> p = {
         {IDC_CLOSE, mw::kClose},   {IDC_RESET, mw::kReset},       {IDC_WEB_PAGE, mw::kWeb},        {IDC_HELP_GUIDE, mw::kHelp},
         {IDC_BATTERY, mw::kBattery}, {IDC_PROFILE_NAME, mw::kNameEdit},    {IDC_LIGHT_NORMAL, mw::kLightNormal}, {IDC_LIGHT_BATTLE, mw::kLightBattle},
         {IDC_LINK_SWITCH, mw::kLinkSwitch}, {IDC_FILE_LIST, mw::kFileCombo}, {IDC_FILE_DROP, mw::kFileDrop},  {IDC_APPLY, mw::kApply},
-        {IDC_CANCEL, mw::kCancel},  {IDC_OK, mw::kOK},
+        {IDC_CANCEL, mw::kCancel},  {IDC_OK, mw::kOK},           {IDC_LINKED_PROGRAM, kLinkedProgram},
         {IDC_SPOT_0, mw::kItem0},   {IDC_SPOT_1, mw::kItem1},       {IDC_SPOT_2, mw::kItem2},      {IDC_SPOT_3, mw::kItem3},
         {IDC_SPOT_4, mw::kItem4},   {IDC_SPOT_9, mw::kItem9},
     };
@@ -317,6 +322,7 @@ void CMainFrameDlg::SetUpControls() {
   if (HFONT font = fonts_.Font(0)) {
     SendDlgItemMessageW(hwnd, IDC_PROFILE_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendDlgItemMessageW(hwnd, IDC_PAGE_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendDlgItemMessageW(hwnd, IDC_LINKED_PROGRAM, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   // The picture buttons took their places with their pictures above.
   for (const Place& p : ConfigPlaces()) {
@@ -352,6 +358,7 @@ void CMainFrameDlg::AddPlainTooltips() {
       {IDC_FILE_DROP, list},
       {IDC_PROFILE_NAME, L"Profile name (at most 19 characters); Apply or Enter saves it."},
       {IDC_BATTERY, L"Battery charge of the mouse."},
+      {IDC_LINKED_PROGRAM, L""},  // the linked program's full path, set with the link
   };
   for (const auto& tool : tools) {
     TTTOOLINFOW info{};
@@ -853,6 +860,35 @@ void CMainFrameDlg::RefreshLinkControls() {
     if (program) tip += u"\n" + *program;
     it->second->SetTipText(Wide(tip).c_str());
   }
+  // Which program the link names, in sight: its file name under the button,
+  // the whole path in the tooltip.
+  HWND label = Item(IDC_LINKED_PROGRAM);
+  if (!label) return;
+  std::wstring name = L"No program linked";
+  std::wstring path;
+  if (program && !program->empty()) {
+    const size_t slash = program->find_last_of(u"\\/");
+    name = Wide(slash == std::u16string::npos ? *program : program->substr(slash + 1));
+    path = Wide(*program);
+  }
+  wchar_t shown[MAX_PATH] = {};
+  GetWindowTextW(label, shown, MAX_PATH);
+  if (name != shown) {
+    SetWindowTextW(label, name.c_str());
+    // The label is drawn over the page picture: the picture comes back first.
+    RECT r{};
+    GetWindowRect(label, &r);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
+    InvalidateRect(Handle(), &r, TRUE);
+  }
+  if (plainTips_) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(label);
+    info.lpszText = const_cast<wchar_t*>(path.empty() ? name.c_str() : path.c_str());
+    SendMessageW(plainTips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+  }
 }
 
 void CMainFrameDlg::OnFileListPick() {
@@ -1113,9 +1149,9 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (id == IDC_PAGE_TEXT) {
+      if (id == IDC_PAGE_TEXT || id == IDC_LINKED_PROGRAM) {
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kPageTextColour);
+        SetTextColor(dc, id == IDC_PAGE_TEXT ? kPageTextColour : kLinkedProgramColour);
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
       }
       if (id == IDC_PROFILE_NAME) {  // read-only or disabled name

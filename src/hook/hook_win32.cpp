@@ -27,6 +27,10 @@ bool g_installedHere = false;
 // what it saw in front last, and its foreground-event hook.
 ForegroundMemory g_seen;
 HWINEVENTHOOK g_foregroundHook = nullptr;
+// While a foreground event is handled: the window it names. Events queue up;
+// by the time one is handled another window may be in front, and each window
+// that came to the front is looked at in turn.
+HWND g_eventForeground = nullptr;
 
 // The per-user key through the narrow-character registry interface, which
 // converts the stored UTF-16 texts to the system code page.
@@ -70,7 +74,9 @@ Win32NarrowRegistry& Registry() {
 
 class Win32HookPlatform final : public HookPlatform {
  public:
-  WindowId ForegroundWindow() override { return reinterpret_cast<WindowId>(GetForegroundWindow()); }
+  WindowId ForegroundWindow() override {
+    return reinterpret_cast<WindowId>(g_eventForeground != nullptr ? g_eventForeground : GetForegroundWindow());
+  }
 
   bool ModulePath(WindowId window, char* buffer, size_t size) override {
     if (buffer == nullptr || size == 0) return false;
@@ -163,8 +169,11 @@ HWND Target() { return reinterpret_cast<HWND>(g_shared.targetWindow.load()); }
 
 // A window came to the front: the dispatch runs at once instead of at the
 // next tick, which stays as the net for a change the event missed.
-void CALLBACK ForegroundEventProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
-  if (g_hook != nullptr && Target() != nullptr) g_hook->m_Dispatch2Profile();
+void CALLBACK ForegroundEventProc(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
+  if (g_hook == nullptr || Target() == nullptr || window == nullptr) return;
+  g_eventForeground = window;
+  g_hook->m_Dispatch2Profile();
+  g_eventForeground = nullptr;
 }
 
 void CALLBACK ForegroundWatchProc(HWND, UINT, UINT_PTR, DWORD) {

@@ -56,5 +56,6 @@
 #define IDC_IMPORT_PROFILE 1787
 #define IDC_FILE_LIST 1814
 #define IDC_LINK_SWITCH 1817
+#define IDC_LINKED_PROGRAM 1850  // the linked program's name, under 1010
 
 #endif

@@ -12,6 +12,12 @@
 //                                          control with a real mouse click
 //   installer_probe record <file> <arg>    writes arg to file (stands in for
 //                                          the program that opens documents)
+//   installer_probe foreign-window <file>  another program's window (an editor
+//                                          with unsaved work) whose handle a
+//                                          crashed companion left as `OSD
+//                                          Handle`; writes each WM_CLOSE and
+//                                          notice it gets to file, refuses to
+//                                          close, ends after 30 s
 //   installer_probe setup-declined <setup> runs the setup with its pages,
 //                                          clicks through to Install, prints
 //                                          the question it asks about the
@@ -198,6 +204,46 @@ int Fail(const char* what) {
 
 }  // namespace
 
+FILE* g_foreignLog = nullptr;
+
+LRESULT CALLBACK ForeignProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const char* note = msg == WM_CLOSE ? "close" : msg == 0x9100 ? "osd-notice" : msg == 0x9101 ? "ui-notice" : nullptr;
+  if (note && g_foreignLog) {
+    std::fprintf(g_foreignLog, "%s %llu\n", note, static_cast<unsigned long long>(wParam));
+    std::fflush(g_foreignLog);
+  }
+  if (msg == WM_CLOSE) return 0;  // unsaved work: it stays
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int ForeignWindow(const wchar_t* logFile) {
+  g_foreignLog = _wfopen(logFile, L"wb");
+  if (!g_foreignLog) return Fail("cannot write the log");
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = ForeignProc;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"ForeignEditor";
+  RegisterClassW(&cls);
+  HWND window = CreateWindowExW(0, cls.lpszClassName, L"Untitled - Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                300, 200, nullptr, nullptr, cls.hInstance, nullptr);
+  if (!window) return Fail("no window");
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Pelmo", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  const DWORD value = static_cast<DWORD>(reinterpret_cast<uintptr_t>(window));
+  RegSetValueExW(key, L"OSD Handle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+  std::fprintf(g_foreignLog, "ready\n");
+  std::fflush(g_foreignLog);
+  const DWORD end = GetTickCount() + 30000;
+  MSG msg;
+  while (GetTickCount() < end) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  std::fclose(g_foreignLog);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return Fail("no command");
   const std::wstring command = argv[1];
@@ -213,6 +259,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fclose(f);
     return 0;
   }
+  if (command == L"foreign-window" && argc == 3) return ForeignWindow(argv[2]);
   if (argc < 3) return Fail("no program");
   if (command == L"setup-declined") return SetupDeclined(argv[2]);
   Process pelmo(argv[2]);

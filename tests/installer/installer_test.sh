@@ -137,6 +137,15 @@ check "the user's link switch is kept" test "$(reg_value 'HKCU\Software\Pelmo' '
 check "Path still names the program folder" test "$(reg_value 'HKCU\Software\Pelmo' Path)" = "$win_program"
 
 echo "== 4. uninstall"
+# A companion that crashed left its handle as `OSD Handle`; the number now
+# names another program's window (an editor with unsaved work). The
+# uninstaller finds the programs by their windows' class and mark, never by
+# that value: the editor gets nothing.
+rm -f "$drive_c/foreign.txt"
+wine "$probe" foreign-window 'C:\foreign.txt' </dev/null >/dev/null 2>&1 &
+foreign_pid=$!
+for _ in $(seq 50); do grep -q ready "$drive_c/foreign.txt" 2>/dev/null && break; sleep 0.2; done
+check "the foreign window stands under OSD Handle" grep -q ready "$drive_c/foreign.txt"
 wine "$program/Uninstall.exe" /S </dev/null >/dev/null 2>&1
 # The uninstaller runs from a copy in the temporary folder and returns at once.
 for _ in $(seq 100); do [ -e "$program" ] || break; sleep 0.2; done
@@ -145,6 +154,8 @@ check "the shortcuts are gone" test ! -e "$menu"
 check "the installed-programs entry is gone" test -z "$(reg_value "$uninstall_key" DisplayName)"
 check "the logon entry is gone" test -z "$(reg_value "$run_key" PelmoTray)"
 check "Path is gone" test -z "$(reg_value 'HKCU\Software\Pelmo' Path)"
+check "the foreign window got no WM_CLOSE and no notice" test "$(cat "$drive_c/foreign.txt")" = ready
+kill "$foreign_pid" 2>/dev/null; wait "$foreign_pid" 2>/dev/null
 check "the profile file in Documents is kept" test -f "$docs/Wireless Korvo/Mine.PF"
 check "the macro file in Documents is kept" test -f "$docs/Wireless Korvo/Mine.Mac"
 check "the user's settings are kept" test "$(reg_value 'HKCU\Software\Pelmo' 'UI PF1 Link')" = 'C:\Games\game.exe'
