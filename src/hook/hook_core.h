@@ -55,9 +55,9 @@ constexpr size_t kLaunchPathBytes = 1024;
 constexpr unsigned kDispatchTimerId = 0x4102;
 constexpr unsigned kFirstDispatchMs = 5000;
 constexpr unsigned kDispatchPeriodMs = 1000;
-// Where the system sends no foreground events (Wine does not), a light
-// watch compares the window in front this often; a look at an unchanged
-// window reads nothing.
+// Until the system's first foreground event shows that it sends them (Wine
+// does not), a light watch compares the window in front this often; a look
+// at an unchanged window reads nothing.
 constexpr unsigned kForegroundWatchTimerId = 0x4103;
 constexpr unsigned kForegroundWatchMs = 100;
 

@@ -171,6 +171,8 @@ HWND Target() { return reinterpret_cast<HWND>(g_shared.targetWindow.load()); }
 // next tick, which stays as the net for a change the event missed.
 void CALLBACK ForegroundEventProc(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD) {
   if (g_hook == nullptr || Target() == nullptr || window == nullptr) return;
+  // The system sends foreground events: the watch is not needed.
+  KillTimer(Target(), kForegroundWatchTimerId);
   g_eventForeground = window;
   g_hook->m_Dispatch2Profile();
   g_eventForeground = nullptr;

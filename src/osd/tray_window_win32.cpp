@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "settings/desktop_contract.h"
@@ -28,20 +29,38 @@ std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), 
 // ---------------------------------------------------------------- hook library
 
 CHookLibrary::~CHookLibrary() {
-  if (module_) FreeLibrary(module_);
+  if (!thread_.joinable()) return;
+  PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+  thread_.join();
 }
 
 bool CHookLibrary::Load(const std::wstring& path) {
-  // A full path: the loader takes exactly this file. Its own imports are
-  // system libraries, looked up in the system folder (SetDefaultDllDirectories
-  // at start-up) and, with the altered search path, beside the library.
-  module_ = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!module_) return false;
+  std::promise<HMODULE> loaded;
+  std::future<HMODULE> result = loaded.get_future();
+  thread_ = std::thread([this, path, &loaded] {
+    threadId_ = GetCurrentThreadId();
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before anyone posts to it
+    // A full path: the loader takes exactly this file. Its own imports are
+    // system libraries, looked up in the system folder (SetDefaultDllDirectories
+    // at start-up) and, with the altered search path, beside the library.
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    loaded.set_value(module);  // `loaded` is not touched after this
+    if (!module) return;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    FreeLibrary(module);
+  });
+  module_ = result.get();
+  if (!module_) {
+    thread_.join();
+    return false;
+  }
   install_ = reinterpret_cast<InstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Install")));
   uninstall_ = reinterpret_cast<UninstallFn>(reinterpret_cast<void*>(GetProcAddress(module_, "Uninstall")));
   setProfile_ = reinterpret_cast<SetProfileFn>(reinterpret_cast<void*>(GetProcAddress(module_, "SetProfileID")));
   if (!install_ || !uninstall_) {
-    FreeLibrary(module_);
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
     module_ = nullptr;
     return false;
   }

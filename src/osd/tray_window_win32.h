@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "osd/osd_notice.h"
 #include "osd/osd_window_win32.h"
@@ -22,7 +23,11 @@
 
 namespace pelmo {
 
-// The hook library, loaded by full path from the companion's own folder.
+// The hook library, loaded by full path from the companion's own folder, on
+// a thread of its own: the library's desktop-wide keyboard hook runs on the
+// thread that loads it, and every key typed anywhere waits for that thread.
+// There it never waits behind a notice being drawn or a menu. The dispatch
+// (Install's timers and foreground events) stays on the window's thread.
 class CHookLibrary {
  public:
   CHookLibrary() = default;
@@ -42,6 +47,8 @@ class CHookLibrary {
   using UninstallFn = void(WINAPI*)();
   using SetProfileFn = int(WINAPI*)(unsigned);
   HMODULE module_ = nullptr;
+  std::thread thread_;  // loads the library, pumps its hook's messages, frees it
+  DWORD threadId_ = 0;
   InstallFn install_ = nullptr;
   UninstallFn uninstall_ = nullptr;
   SetProfileFn setProfile_ = nullptr;

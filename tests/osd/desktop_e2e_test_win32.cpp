@@ -198,6 +198,18 @@ TEST_F(DesktopTest, AGameComingBackToTheFrontSwitchesAgainAfterAChoiceByHand) {
 
   ASSERT_TRUE(Foreground(game));
   ASSERT_TRUE(WaitUntil([&] { return Running() == 2; }, 3000)) << "the game did not switch the mouse to profile 3";
+  // The companion says so with the profile's name, held as long as any notice.
+  HWND notice = nullptr;
+  auto profileNotice = [&] {
+    notice = FindProcessWindow(tray_->Id(), L"PelmoOsdNotice");
+    return notice != nullptr && WindowText(notice) == L"Profile 3 \u2014 Profile#3";
+  };
+  ASSERT_TRUE(WaitUntil(profileNotice, 3000)) << "no profile notice";
+  const DWORD shownAt = GetTickCount();
+  WaitUntil([&] { return !profileNotice(); }, 4000);
+  const DWORD shownFor = GetTickCount() - shownAt;
+  std::printf("profile notice shown for %lu ms\n", static_cast<unsigned long>(shownFor));
+  EXPECT_GE(shownFor, 1300u);
   // The user picks Profile 1 in Pelmo.
   ClickControl(main, kProfileButton0);
   ASSERT_TRUE(WaitUntil([&] { return Running() == 0; }, 3000)) << "the click on Profile 1 did not switch";
