@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/macro_slots.h"
@@ -386,7 +387,25 @@ class MainFrame {
   // it fails.
   std::vector<int> applyDirty_;
   std::vector<int> applySlots_;
+  std::u16string applyName_;  // the name of the profile file the Apply saves when the mouse has it
   ApplyOutcome lastApply_ = ApplyOutcome::kNone;
+
+  // Edits that were not in the mouse when the connection dropped (pending,
+  // or an Apply that failed). They come back, pending again, when the same
+  // mouse shows the same profile after reconnecting; otherwise the user is
+  // told that they were not saved. They never land in another profile.
+  struct KeptEdits {
+    std::u16string device;
+    int profile = kNoProfile;
+    std::vector<std::pair<int, uint8_t>> cells;
+    std::vector<std::pair<int, MacroBlock>> slots;
+    bool link = false;
+  };
+  std::optional<KeptEdits> keptEdits_;
+  std::u16string connectedDevice_;  // DeviceIdentity() of the mouse connected last
+  void KeepEdits();
+  void RestoreKeptEdits();
+  std::u16string DeviceIdentity() const;
 };
 
 // A modal box or dialog of the window, from its opening to the end of what

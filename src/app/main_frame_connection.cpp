@@ -1,5 +1,7 @@
 // MainFrame: finding the mouse, and what arrivals and removals do to the
 // connection.
+#include <set>
+
 #include "app/main_frame.h"
 
 #include "device/connect.h"
@@ -83,6 +85,7 @@ bool MainFrame::ConnectTo(int index) {
     return false;
   }
   currentView_ = kViewParked;
+  connectedDevice_ = DeviceIdentity();
   PostOsd(kOsdDeviceKind, trevi_.deviceKind());
   return true;
 }
@@ -105,6 +108,7 @@ void MainFrame::DropConnection() {
   if (transfer_.Kind() == TransferKind::kMacroArea) AnswerMacroArea(macroAreaAnswer_, false);
   if (heldMacroArea_) AnswerMacroArea(*heldMacroArea_, false);
   heldMacroArea_.reset();
+  KeepEdits();
   changesPending_ = false;
   KillTransferTimers();
   // The mouse may be gone: a running transfer ends without a word to it.
@@ -119,6 +123,63 @@ void MainFrame::DropConnection() {
   }
   SetView(kViewPlugIn);
   Sync();
+}
+
+std::u16string MainFrame::DeviceIdentity() const {
+  const char16_t* path = hid_.GetDevice(selectedIndex_);
+  std::u16string id = path ? path : u"";
+  id += u'|';
+  id += CHidClient::Id2String(hid_.GetDeviceVID(selectedIndex_), hid_.GetDevicePID(selectedIndex_));
+  return id;
+}
+
+void MainFrame::KeepEdits() {
+  if (!HasProfile() || !trevi_.IsProfileLoaded(currentProfile_)) return;
+  if (!changesPending_ && lastApply_ != ApplyOutcome::kFailed && applyDirty_.empty()) return;
+  KeptEdits kept;
+  // The device table may already be gone with the mouse: the identity taken
+  // at connecting names it.
+  kept.device = connectedDevice_;
+  kept.profile = currentProfile_;
+  // The cells still dirty, and those an Apply under way was writing (a write
+  // that failed may have taken their flags).
+  std::set<int> cells(applyDirty_.begin(), applyDirty_.end());
+  for (int address : DirtyCellsOfProfile()) cells.insert(address);
+  for (int address : cells) {
+    kept.cells.emplace_back(address, static_cast<uint8_t>(trevi_.CellValue(address)));
+  }
+  for (int slot = 0; slot < kButtonSlots; ++slot) {
+    const MacroBlock* block = slots_.Bank().Block(slot);
+    if (slots_.Bank().State(slot) == kSlotChanged && block) kept.slots.emplace_back(slot, *block);
+  }
+  kept.link = linkEnabled_;
+  keptEdits_ = std::move(kept);
+}
+
+void MainFrame::RestoreKeptEdits() {
+  if (!keptEdits_) return;
+  const KeptEdits kept = std::move(*std::exchange(keptEdits_, std::nullopt));
+  if (kept.device != connectedDevice_ || kept.profile != currentProfile_) {
+    // Another mouse, or the mouse runs another profile now: the edits would
+    // land where they were not made. They are dropped, and the user is told.
+    view_.ShowMessage(kMsgSaveFailed);
+    return;
+  }
+  // Dirty again even where the mouse's working memory already holds the
+  // value (an Apply that wrote but never committed): only a commit saves it.
+  for (const auto& [address, value] : kept.cells) {
+    trevi_.SetCell(address, value ^ 1);
+    trevi_.SetCell(address, value);
+  }
+  for (const auto& [slot, block] : kept.slots) {
+    if (MacroBlock* buffer = slots_.Bank().Allocate(slot)) {
+      *buffer = block;
+      slots_.Bank().SetState(slot, kSlotChanged);
+    }
+  }
+  linkEnabled_ = kept.link;
+  changesPending_ = true;
+  view_.RefreshProfile(currentProfile_, CurrentName(), linkEnabled_);
 }
 
 void MainFrame::ScheduleRetry(bool hideWindow) {

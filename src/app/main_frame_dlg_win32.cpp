@@ -902,8 +902,8 @@ void CMainFrameDlg::OnFileListPick() {
   }
   files.SetProfile(p);
   if (Narrow16(text) == files.ProfileName(p) && !frame_.changesPending()) return;  // already shown
-  if (!LoadProfileFileAsCurrent(files, frame_.Trevi(), Narrow16(text))) {
-    ShowMessage(kMsgLoadFailed, u" " + Narrow16(text) + u".PF");
+  if (const int loaded = LoadProfileFileAsCurrent(files, frame_.Trevi(), Narrow16(text)); loaded != 1) {
+    if (loaded == 0) ShowMessage(kMsgLoadFailed, u" " + Narrow16(text) + u".PF");
     SyncFileList();
     return;
   }

@@ -190,6 +190,7 @@ void MainFrame::FinishLoad() {
   changesPending_ = false;
   SetView(kViewConfig);
   ShowActiveProfile();
+  RestoreKeptEdits();
   view_.EnableControls(true);
   bool answered = false;
   if (asked) {

@@ -142,6 +142,14 @@ std::vector<int> MainFrame::DirtyCellsOfProfile() const {
 }
 
 void MainFrame::FinishApply(bool saved) {
+  // The profile file follows the mouse: it is written only once the mouse
+  // has committed, so a file never holds what the mouse refused. A file that
+  // cannot be written leaves the edits pending, to be applied again.
+  const std::u16string fileName = std::exchange(applyName_, std::u16string());
+  if (saved && !fileName.empty() && !files_.SaveProfileFile(fileName)) {
+    view_.ShowMessage(kMsgSaveEachProfile);
+    saved = false;
+  }
   if (saved) {
     changesPending_ = false;
     slots_.MarkWritten(applySlots_);
@@ -180,10 +188,7 @@ ApplyOutcome MainFrame::SaveProfile() {
   }
   files_.RenameProfile(view_.NameEditText());
   const std::u16string name = files_.ProfileName(currentProfile_);
-  if (!files_.SaveProfileFile(name)) {
-    view_.ShowMessage(kMsgSaveEachProfile);
-    return ApplyOutcome::kFailed;
-  }
+  applyName_ = name;
   SetProfileName(currentProfile_, name);
   store_.WriteNumber(LinkSwitchName(currentProfile_), linkEnabled_ ? 1 : 0);
 
@@ -207,9 +212,11 @@ ApplyOutcome MainFrame::SaveProfile() {
       if (message < 0 && !trevi_.SendCommit()) message = kMsgSaveFailed;
     }
   }
-  if (message >= 0) view_.ShowMessage(message);
-  else TellProfileInForce();
+  // The outcome is settled before the message box runs: an unplug handled
+  // inside its modal loop finds the edits pending and keeps them.
   FinishApply(message < 0);
+  if (message >= 0) view_.ShowMessage(message);
+  if (lastApply_ == ApplyOutcome::kSaved) TellProfileInForce();
   return lastApply_;
 }
 
@@ -290,9 +297,9 @@ void MainFrame::EndStepwiseSave(bool written) {
     saved = trevi_.SendCommit();
   }
   EndTransfer();
-  if (!saved) view_.ShowMessage(kMsgSaveFailed);
   const int pending = std::exchange(pendingSwitch_, -1);
   FinishApply(saved);
+  if (!saved) view_.ShowMessage(kMsgSaveFailed);
   if (pending >= 0 && connected_ && saved && !busy()) OnProfileButton(pending);
 }
 
@@ -358,7 +365,7 @@ bool MainFrame::LoadProfileFile(std::u16string_view name) {
     view_.ShowMessage(kMsgNoDevice);
     return false;
   }
-  if (!files_.LoadProfileFile(name)) return false;
+  if (files_.LoadProfileFile(name) != 1) return false;
   MarkChanged();
   ShowProfile(currentProfile_, true);
   TellProfileInForce();

@@ -73,7 +73,7 @@ std::u16string ImportCheckText(ImportCheck check) {
 int LoadProfileFileAsCurrent(CProfileFiles& profiles, CIcTrevi& trevi, std::u16string_view name) {
   const int p = profiles.Profile();
   if (p < 0 || p >= kProfileCount || name.empty()) return 0;
-  if (!profiles.LoadProfileFile(name)) return 0;
+  if (const int loaded = profiles.LoadProfileFile(name); loaded != 1) return loaded;
   // The file's own name field may differ from its file name (a renamed or
   // imported file): the profile takes the name it was chosen by.
   StoreProfileNameCells(trevi, p, name);

@@ -46,7 +46,7 @@ std::u16string ImportCheckText(ImportCheck check);
 // profile's name everywhere: the name table, the name cells of the image and
 // the list's selection. Apply then writes <name>.PF and leaves the file of
 // the profile's former name alone. 0 (nothing changed) when the file does
-// not load.
+// not load; -1 (nothing changed, the user told) when it was refused.
 int LoadProfileFileAsCurrent(CProfileFiles& profiles, CIcTrevi& trevi, std::u16string_view name);
 
 // The file Export copies: the file of the profile's own name (the one the

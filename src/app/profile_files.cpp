@@ -277,6 +277,13 @@ void CProfileFiles::FillStoreFields(ProfileFileImage& image) {
   SetTextField(image.linkPath, StoreText(store_, LinkPathName(profile_)));
 }
 
+namespace {
+bool IsErasedBlock(const MacroBlock& block) {
+  const auto bytes = block.Bytes();
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+}
+}  // namespace
+
 int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   if (!ProfileValid()) return 0;
   const auto path = ProfileFilePath(name);
@@ -289,6 +296,17 @@ int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   if (image.DeclaredLength() != ProfileFileImage::kDeclaredLength) return 0;
   if (got < static_cast<long long>(ProfileFileImage::kHeaderSize + ProfileFileImage::kDeclaredLength)) {
     return 0;
+  }
+
+  // A file's macro blocks pass the macro-file reader's checks before anything
+  // of the file is taken: a bad one refuses the whole file. An erased block
+  // (all 0xFF) stands for one that could not be read when the file was
+  // written: it carries nothing, and its slot keeps its macro.
+  for (int k = 0; k < MacroSlotBank::kSlots; ++k) {
+    if (!IsErasedBlock(image.macroBlocks[k]) && !IsStorableMacroBlock(image.macroBlocks[k])) {
+      messages_.ShowMessage(kMsgBadFileFormat);
+      return -1;
+    }
   }
 
   // What the computer keeps for the profile, value by value as far as the
@@ -304,18 +322,11 @@ int CProfileFiles::LoadProfileFile(std::u16string_view name) {
 
   const int base = ProfileBase(profile_);
   for (int i = 0; i < kProfileBlockSize; ++i) trevi_.SetCell(base + i, image.profileArea[i]);
-  // A file's macro blocks pass the macro-file reader's checks before they
-  // can reach the mouse; a bad one is refused and its slot keeps its macro.
-  bool refused = false;
   for (int k = 0; k < MacroSlotBank::kSlots; ++k) {
-    if (!IsStorableMacroBlock(image.macroBlocks[k])) {
-      refused = true;
-      continue;
-    }
+    if (IsErasedBlock(image.macroBlocks[k])) continue;
     *blocks_.Allocate(k) = image.macroBlocks[k];
     blocks_.SetState(k, kSlotChanged);
   }
-  if (refused) messages_.ShowMessage(kMsgBadFileFormat);
   return 1;
 }
 
@@ -343,8 +354,10 @@ int CProfileFiles::SaveProfileFile(std::u16string_view name) {
   }
   FillStoreFields(image);
 
-  if (ReplaceFile(files_, *path, image.Bytes()) != WriteStatus::kWritten) {
-    messages_.ShowMessage(kMsgWriteFailed);
+  // A file that cannot be created at all is the caller's to report
+  // (message 3); "Failed to write!" is for a write that broke off.
+  if (const WriteStatus status = ReplaceFile(files_, *path, image.Bytes()); status != WriteStatus::kWritten) {
+    if (status == WriteStatus::kFailed) messages_.ShowMessage(kMsgWriteFailed);
     return 0;
   }
   if (list_.Current() != name) list_.ReplaceSelected(name);
@@ -372,8 +385,10 @@ int CProfileFiles::CreateProfileFile(std::u16string_view name) {
   }
   FillStoreFields(image);
 
-  if (ReplaceFile(files_, *path, image.Bytes()) != WriteStatus::kWritten) {
-    messages_.ShowMessage(kMsgWriteFailed);
+  // A file that cannot be created at all is the caller's to report
+  // (message 3); "Failed to write!" is for a write that broke off.
+  if (const WriteStatus status = ReplaceFile(files_, *path, image.Bytes()); status != WriteStatus::kWritten) {
+    if (status == WriteStatus::kFailed) messages_.ShowMessage(kMsgWriteFailed);
     return 0;
   }
   list_.Select(name);

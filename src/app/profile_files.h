@@ -176,7 +176,9 @@ class CProfileFiles {
   // goes into the image with SetCell semantics; the nine macro blocks go into
   // the buffers in state 2. A file that cannot be read, is shorter than its
   // header and block, has the wrong magic or declares a block length other
-  // than 2432 changes nothing: 0.
+  // than 2432 changes nothing: 0. A file is applied whole or not at all: one
+  // whose macro blocks do not all pass the macro-file reader's checks
+  // changes nothing either and is refused with message 6: -1 (told).
   int LoadProfileFile(std::u16string_view name);
 
   // Writes the profile into the file of `name` (CreateProfileFile when there

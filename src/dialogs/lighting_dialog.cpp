@@ -136,13 +136,8 @@ void LightingDialogCore::Cancel() {
 }
 
 bool LightingDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
-  if (code != kUiProfileSwitch) return false;
-  const int p = static_cast<int>(lParam & 0x0F);
-  if (p > 9) return false;
-  profile_ = p;
-  if (!EnsureProfileInImage(deps_.trevi, profile_)) return false;
-  ReadWorking();
-  return true;
+  if (code == kUiProfileSwitch) HandSwitchToMainWindow(deps_, lParam);
+  return false;
 }
 
 }  // namespace pelmo

@@ -94,13 +94,9 @@ void PowerDialogCore::Cancel() {
 
 bool PowerDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
   switch (code) {
-    case kUiProfileSwitch: {
-      const int p = static_cast<int>(lParam & 0x0F);
-      if (p > 9) return false;
-      profile_ = p;
-      EnsureProfileInImage(deps_.trevi, profile_);
+    case kUiProfileSwitch:
+      HandSwitchToMainWindow(deps_, lParam);
       return false;
-    }
     case kUiWirelessStatus:
       charging_ = WirelessFlagOf(static_cast<uint32_t>(lParam)) != 0;
       measure_ = static_cast<int>(BatteryMeasureOf(static_cast<uint32_t>(lParam)));

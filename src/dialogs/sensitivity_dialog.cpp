@@ -281,15 +281,9 @@ void SensitivityDialogCore::Cancel() {
 
 bool SensitivityDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
   switch (code) {
-    case kUiProfileSwitch: {
-      const int p = static_cast<int>(lParam & 0x0F);
-      if (p > 9) return false;
-      profile_ = p;
-      EnsureProfileInImage(deps_.trevi, profile_);
-      if (deps_.trevi) shownRateCode_ = static_cast<uint8_t>(deps_.trevi->CellValue(Base() + kOffReportInterval) & 0x0F);
-      xySwitch_ = HasProfile() && deps_.store && deps_.store->ReadNumber(XYSwitchName(profile_)) == 1;
-      return true;
-    }
+    case kUiProfileSwitch:
+      HandSwitchToMainWindow(deps_, lParam);
+      return false;
     case kUiLevelChanged: {
       const int p = static_cast<int>((lParam >> 4) & 0x0F);
       const int level = static_cast<int>(lParam & 0x0F);

@@ -12,6 +12,7 @@
 #include "device/ic_trevi.h"
 #include "device/trevi_reports.h"
 #include "settings/notify.h"
+#include "settings/registry_names.h"
 #include "settings/registry_store.h"
 
 namespace pelmo {
@@ -30,14 +31,16 @@ inline constexpr uint32_t kLiveCommandPauseMs = 10;
 // bytes: bytes 1..4 = 0xC4, 0x03, 0x03, 0x03, one transfer and no answer.
 inline constexpr std::array<uint8_t, 8> kRestoreLedReport{kCmdControl, kCtlLed, kLedArgument, 0x03, 0, 0, 0, 0};
 
-// A dialog that follows a profile switch needs that profile's cells in the
-// image before it reads or stores them: otherwise it would show and store
-// bytes nobody read, and the main window's load of the profile, when the
-// dialog closes, would throw the user's change away. Reads the profile's
-// block when its cells are not there; false when they are still missing.
-inline bool EnsureProfileInImage(CIcTrevi* trevi, int profile) {
-  if (!trevi || profile < 0 || profile > 4) return false;
-  return trevi->IsProfileLoaded(profile) || trevi->ReadProfileBlock(profile);
+// A profile switch (WM_UI_NOTIFY code 0) that reaches an open dialog is not
+// followed: what the dialog stores belongs to the profile it was opened for,
+// and a switch in the middle would store one profile's edits into another or
+// drop them. The switch goes on to the main window, which holds it, as it
+// holds every switch while a dialog runs, until the dialog has closed and
+// its result is stored. True when it was handed on.
+inline bool HandSwitchToMainWindow(const SettingsDialogDeps& deps, intptr_t lParam) {
+  if (!deps.store) return false;
+  return PostUiNotify(*deps.store, kProcessHandle, kUiProfileSwitch, lParam,
+                      deps.poster ? *deps.poster : PlatformPoster());
 }
 
 }  // namespace pelmo

@@ -540,7 +540,11 @@ TEST_F(MainFrameTest, RenamingAProfileWithoutItsFileNeverTakesAnothersName) {
   EXPECT_EQ(f.ProfileFiles().ProfileName(0), u"Profile#1");
 }
 
-TEST_F(MainFrameTest, MacroBlocksFromAProfileFileAreCheckedBeforeTheyReachTheMouse) {
+// A profile file is applied whole or not at all: one bad macro block refuses
+// it (message 6) before its settings, name, link or launch programs are
+// taken. An erased block (all 0xFF, written where a block could not be read)
+// carries nothing: its slot keeps its macro and the rest of the file loads.
+TEST_F(MainFrameTest, AProfileFileWithABadMacroBlockChangesNothing) {
   MainFrame& f = Connected();
   view.nameEdit = u"Profile#1";
   ASSERT_TRUE(f.MacroSlots().GetMacroBlock(7, true));
@@ -549,27 +553,137 @@ TEST_F(MainFrameTest, MacroBlocksFromAProfileFileAreCheckedBeforeTheyReachTheMou
   ASSERT_TRUE(file && file->size() == ProfileFileImage::kSize);
   ProfileFileImage image;
   std::copy(file->begin(), file->end(), image.Bytes().begin());
-  image.macroBlocks[7].SetScriptLength(65535);          // runs past the block
-  image.macroBlocks[8] = NamedBlock(u"Good", 0x30);
-  image.macroBlocks[8].nameLength = 200;                // name past its field
-  std::fill(image.macroBlocks[6].Bytes().begin(), image.macroBlocks[6].Bytes().end(), uint8_t{0xFF});
+  image.profileArea[kOffLevels + 1] = 0x99;                 // a settings change
+  SetSwitchWord(image.linkSwitch, true);
+  ASSERT_TRUE(SetTextField(image.linkPath, u"C:\\Games\\odd.exe"));
   image.macroBlocks[5] = NamedBlock(u"Fine", 0x40);
-  files.Put("data/Odd.PF", std::vector<uint8_t>(image.Bytes().begin(), image.Bytes().end()));
+  std::fill(image.macroBlocks[6].Bytes().begin(), image.macroBlocks[6].Bytes().end(), uint8_t{0xFF});
 
-  ASSERT_TRUE(f.LoadProfileFile(u"Odd"));
-  EXPECT_EQ(view.messages, std::vector<int>{kMsgBadFileFormat});
-  EXPECT_EQ(f.MacroSlots().Bank().State(7), kSlotLoaded);
-  EXPECT_EQ(*f.MacroSlots().Bank().Block(7), kept);
-  EXPECT_NE(f.MacroSlots().Bank().State(6), kSlotChanged);
-  EXPECT_NE(f.MacroSlots().Bank().State(8), kSlotChanged);
-  EXPECT_EQ(f.MacroSlots().Bank().State(5), kSlotChanged);
+  struct Bad {
+    const char* what;
+    std::function<void(MacroBlock&)> spoil;
+  };
+  const Bad bads[] = {
+      {"script past the block", [](MacroBlock& b) { b.SetScriptLength(65535); }},
+      {"name past its field", [](MacroBlock& b) { b = NamedBlock(u"Good", 0x30); b.nameLength = 200; }},
+  };
+  const int cell = ProfileBase(0) + kOffLevels + 1;
+  const int before = f.Trevi().CellValue(cell);
+  for (const Bad& bad : bads) {
+    SCOPED_TRACE(bad.what);
+    ProfileFileImage odd = image;
+    bad.spoil(odd.macroBlocks[8]);
+    files.Put("data/Odd.PF", std::vector<uint8_t>(odd.Bytes().begin(), odd.Bytes().end()));
+    view.messages.clear();
+    EXPECT_FALSE(f.LoadProfileFile(u"Odd"));
+    EXPECT_EQ(view.messages, std::vector<int>{kMsgBadFileFormat});
+    EXPECT_EQ(f.Trevi().CellValue(cell), before);
+    EXPECT_FALSE(f.Trevi().Cell(cell).dirty);
+    EXPECT_NE(StoreNumber(LinkSwitchName(0)), 1);
+    for (int k = 0; k < 9; ++k) EXPECT_NE(f.MacroSlots().Bank().State(k), kSlotChanged) << k;
+    EXPECT_FALSE(f.changesPending());
+  }
+
+  // Erased block 6 only: the file loads, slot 6 keeps its macro.
+  files.Put("data/Blank.PF", std::vector<uint8_t>(image.Bytes().begin(), image.Bytes().end()));
   view.messages.clear();
+  ASSERT_TRUE(f.LoadProfileFile(u"Blank"));
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(f.Trevi().CellValue(cell), 0x99);
+  EXPECT_EQ(f.MacroSlots().Bank().State(5), kSlotChanged);
+  EXPECT_NE(f.MacroSlots().Bank().State(6), kSlotChanged);
   EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kSaved);
   const VirtualMemory committed = Mouse().CommittedMemory();
   EXPECT_EQ(BlockIn(committed, 0, 7), kept);
   EXPECT_EQ(BlockIn(committed, 0, 5).Name(), u"Fine");
-  EXPECT_LE(BlockIn(committed, 0, 8).nameLength, MacroBlock::kNameBytes);
   EXPECT_LE(BlockIn(committed, 0, 6).ScriptLength(), MacroBlock::kScriptCapacity);
+}
+
+// ---------------------------------------------------------------- edits and the connection
+
+// An edit not yet applied survives an unplug and replug of the same mouse:
+// it comes back pending (Apply enabled), with its value, and Apply saves it.
+TEST_F(MainFrameTest, APendingEditSurvivesAReplugOfTheSameMouse) {
+  for (uint16_t kind : {uint16_t{0x2601}, uint16_t{kKindFallback}}) {
+    SCOPED_TRACE(kind);
+    VirtualHidBackend local;
+    MainFrame& f = ConnectedTo(local, kind);
+    const int cell = ProfileBase(0) + kOffLevels + 1;
+    f.Trevi().SetCell(cell, 0x2A);
+    f.MarkChanged();
+    local.Unplug(0);
+    f.OnDeviceRemoval();
+    EXPECT_FALSE(f.connected());
+    local.Replug(0, true);
+    f.OnDeviceArrival();
+    f.OnTimer(kTimerRetry);
+    RunTimers();
+    ASSERT_TRUE(f.ready());
+    EXPECT_TRUE(f.changesPending()) << "the edit was dropped without a word";
+    EXPECT_EQ(f.Trevi().CellValue(cell), 0x2A);
+    EXPECT_TRUE(f.Trevi().Cell(cell).dirty);
+    EXPECT_TRUE(view.messages.empty());
+    view.nameEdit = u"Profile#1";
+    f.SaveProfile();
+    RunTimers();
+    EXPECT_EQ(local.mouse(0)->CommittedMemory()[cell], 0x2A);
+    EXPECT_FALSE(f.changesPending());
+    Release(local);
+  }
+  backend = &hid;
+}
+
+// An Apply whose commit failed left the new values in the mouse's working
+// memory; the mouse is replugged without losing power. The page must not
+// show them as saved: they stay pending, and the next Apply commits them.
+TEST_F(MainFrameTest, AnUncommittedApplyStaysPendingAfterAReplugWithoutPowerLoss) {
+  MainFrame& f = Connected();
+  view.nameEdit = u"Profile#1";
+  const int cell = ProfileBase(0) + kOffLevels + 1;
+  const uint8_t committedBefore = Mouse().CommittedMemory()[cell];
+  f.Trevi().SetCell(cell, 0x2B);
+  f.MarkChanged();
+  // The blocks go out on the block interface; the commit's command fails.
+  Mouse().FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Command);
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kFailed);
+  Mouse().ClearFaults();
+  EXPECT_EQ(Mouse().CommittedMemory()[cell], committedBefore);
+  hid.Unplug(0);
+  f.OnDeviceRemoval();
+  hid.Replug(0, false);
+  f.OnDeviceArrival();
+  f.OnTimer(kTimerRetry);
+  RunTimers();
+  ASSERT_TRUE(f.ready());
+  EXPECT_EQ(f.Trevi().CellValue(cell), 0x2B);
+  EXPECT_TRUE(f.changesPending());
+  EXPECT_TRUE(f.Trevi().Cell(cell).dirty);
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kSaved);
+  EXPECT_EQ(Mouse().CommittedMemory()[cell], 0x2B);
+}
+
+// The edits belong to one profile of one mouse. When the mouse that comes
+// back runs another profile, they do not move into it: the user is told.
+TEST_F(MainFrameTest, KeptEditsNeverMoveIntoAnotherProfile) {
+  MainFrame& f = Connected();
+  const int cell = ProfileBase(0) + kOffLevels + 1;
+  const int other = ProfileBase(2) + kOffLevels + 1;
+  f.Trevi().SetCell(cell, 0x2C);
+  f.MarkChanged();
+  hid.Unplug(0);
+  f.OnDeviceRemoval();
+  // Meanwhile the mouse was switched to profile 3 (its own button, say).
+  Mouse().Poke(kCellActiveProfile, 0x52);
+  hid.Replug(0, false);
+  f.OnDeviceArrival();
+  f.OnTimer(kTimerRetry);
+  RunTimers();
+  ASSERT_TRUE(f.ready());
+  EXPECT_EQ(f.currentProfile(), 2);
+  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
+  EXPECT_FALSE(f.changesPending());
+  EXPECT_NE(f.Trevi().CellValue(other), 0x2C);
+  EXPECT_FALSE(f.Trevi().Cell(other).dirty);
 }
 
 }  // namespace

@@ -299,18 +299,30 @@ TEST_F(MainFrameTest, ApplyFailuresKeepTheChangesPending) {
   EXPECT_EQ(Mouse().commitCount(), commits);
   Mouse().ClearFaults();
 
-  // The profile file cannot be written: message 3 and the mouse is untouched.
+  // The profile file cannot be written (a full or read-only Documents). The
+  // file follows the mouse: the mouse commits, then message 3, and the edits
+  // stay pending so that the next Apply writes the file.
   view.messages.clear();
   files.cannotCreate = true;
-  Mouse().ClearTrace();
-  f.SaveProfile();
-  EXPECT_EQ(view.messages.back(), kMsgSaveEachProfile);
-  EXPECT_EQ(Mouse().TraceSize(), 0u);
+  files.Remove("data/Profile#1.PF");
+  f.Trevi().SetCell(ProfileBase(0) + kOffLevels + 1, 0x2A);
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kFailed);
+  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveEachProfile});
+  EXPECT_EQ(Mouse().commitCount(), commits + 1);
+  EXPECT_EQ(Mouse().CommittedMemory()[ProfileBase(0) + kOffLevels + 1], 0x2A);
   EXPECT_TRUE(f.changesPending());
-
-  // While busy, Apply does nothing at all.
+  EXPECT_TRUE(f.Trevi().Cell(ProfileBase(0) + kOffLevels + 1).dirty);
   files.cannotCreate = false;
   view.messages.clear();
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kSaved);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(files.Exists("data/Profile#1.PF"));
+  EXPECT_FALSE(f.changesPending());
+
+  // While busy, Apply does nothing at all.
+  view.messages.clear();
+  Mouse().ClearTrace();
+  f.MarkChanged();
   f.BeginDialog();
   f.SaveProfile();
   EXPECT_TRUE(view.messages.empty());

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int loaded = pf.LoadProfileFile(u"Fuzz");
   const bool acceptable = size >= 6 + 2432 && data[0] == 0x6D && data[1] == 0x26 && data[2] == 0x03 &&
                           data[3] == 0x80 && data[4] == 0x09;
-  Check(loaded == (acceptable ? 1 : 0));
-  if (!loaded) {
+  // A readable file is taken whole (1) or, for a bad macro block, refused (-1).
+  Check(acceptable ? (loaded == 1 || loaded == -1) : loaded == 0);
+  if (loaded != 1) {
     Check(StoreState(registry) == storeBefore);
     for (int i = 0; i < kProfileBlockSize; ++i) Check(rig.trevi.CellValue(base + i) == 0x5A);
     for (int k = 0; k < 9; ++k) Check(bank.State(k) == kSlotNotLoaded && bank.Block(k) == nullptr);
@@ -74,10 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A block that fails the macro-file checks is refused; its slot stays.
       MacroBlock fromFile;
       std::memcpy(fromFile.Bytes().data(), data + 134 + 256 * k, 256);
-      if (!IsStorableMacroBlock(fromFile)) {
-        Check(bank.State(k) == kSlotNotLoaded);
-        continue;
-      }
+      Check(IsStorableMacroBlock(fromFile));
       Check(bank.State(k) == kSlotChanged);
       Check(std::memcmp(bank.Block(k)->Bytes().data(), data + 134 + 256 * k, 256) == 0);
     }
@@ -89,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t>& after = *files.File(path);
   if (saved) {
     Check(after.size() == ProfileFileImage::kSize);
-    Check(pf.LoadProfileFile(u"Fuzz") == 1);
+    Check(pf.LoadProfileFile(u"Fuzz") != 0);  // readable: taken, or refused for a block it carried
   } else {
     Check(after == std::vector<uint8_t>(data, data + size));
   }

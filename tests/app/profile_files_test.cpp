@@ -328,11 +328,12 @@ TEST_F(ProfileFiles, SaveThatFailsLeavesTheFileAsItWas) {
   struct Case {
     const char* what;
     void (*fail)(MemoryFiles&);
+    std::vector<int> messages;  // a file that cannot be created is the caller's to report (3)
   };
   const Case cases[] = {
-      {"disk full part-way", [](MemoryFiles& f) { f.writeLimit = 3000; }},
-      {"cannot create", [](MemoryFiles& f) { f.cannotCreate = true; }},
-      {"replacing rename fails", [](MemoryFiles& f) { f.failRename = true; }},
+      {"disk full part-way", [](MemoryFiles& f) { f.writeLimit = 3000; }, {kMsgWriteFailed}},
+      {"cannot create", [](MemoryFiles& f) { f.cannotCreate = true; }, {}},
+      {"replacing rename fails", [](MemoryFiles& f) { f.failRename = true; }, {kMsgWriteFailed}},
   };
   for (const Case& c : cases) {
     files = MemoryFiles();
@@ -342,7 +343,7 @@ TEST_F(ProfileFiles, SaveThatFailsLeavesTheFileAsItWas) {
     EXPECT_EQ(pf.SaveProfileFile(u"Delta"), 0) << c.what;
     EXPECT_EQ(*files.File(File(u"Delta")), original) << c.what;
     EXPECT_EQ(files.files.size(), 1u) << c.what << ": no temporary file is left";
-    EXPECT_EQ(sink.Numbers(), std::vector<int>{kMsgWriteFailed}) << c.what;
+    EXPECT_EQ(sink.Numbers(), c.messages) << c.what;
   }
 }
 
@@ -574,7 +575,7 @@ TEST_F(ProfileFiles, EnsureCreatesTheFileOfTheMouseName) {
   files.cannotCreate = true;
   StoreProfileNameCells(rig.trevi, kProfile, u"Omega");
   EXPECT_EQ(pf.EnsureProfileFile(), 0);
-  EXPECT_EQ(sink.Numbers(), (std::vector<int>{kMsgWriteFailed, kMsgSaveEachProfile}));
+  EXPECT_EQ(sink.Numbers(), (std::vector<int>{kMsgSaveEachProfile}));
 }
 
 TEST_F(ProfileFiles, StoreProfileNameCellsKeepsTwentyTwoCharacters) {

@@ -19,6 +19,7 @@ namespace {
 
 constexpr WindowValue kOsdWindow = 0x2020;
 constexpr WindowValue kDialogWindow = 0x3030;
+constexpr WindowValue kMainWindow = 0x1010;
 
 struct Posted {
   WindowValue window;
@@ -33,6 +34,7 @@ class RecordingPoster : public WindowPoster {
     posts.push_back({window, message, code, lParam});
     return true;
   }
+  bool IsOurWindow(WindowValue) override { return true; }  // the numbers stand for our windows
   std::vector<Posted> posts;
 };
 
@@ -66,6 +68,15 @@ struct Rig {
     trevi.OpenDevice(hid.CommandPath(0));
     trevi.FindBlockInterface(0x264A, 0x1002);
     store.WriteNumber(kOsdHandle, kOsdWindow);
+    store.WriteNumber(kProcessHandle, kMainWindow);
+  }
+  // The profile switches handed on to the main window.
+  std::vector<intptr_t> SwitchesToMain() const {
+    std::vector<intptr_t> out;
+    for (const Posted& p : poster.posts) {
+      if (p.window == kMainWindow && p.message == WM_UI_NOTIFY && p.code == kUiProfileSwitch) out.push_back(p.lParam);
+    }
+    return out;
   }
   // Puts the mouse's working memory of the global cells and the profiles
   // into the image as read (valid, clean); the trace starts empty.
@@ -397,17 +408,34 @@ TEST(SensitivityNotify, FollowsTheLevelRateAndProfileAndRefusesWhatIsOutOfRange)
     EXPECT_TRUE(core.OnUiNotify(kUiReportInterval, bits));
     EXPECT_EQ(core.rateCode(), code);
   }
-  // A profile switch shows the new profile's rate and switch but keeps the
-  // values and the code in hand.
+  // A profile switch is not followed: it goes on to the main window, which
+  // carries it out once the dialog has closed; the dialog keeps its profile.
   core.OnRateButton(0);
-  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 0x0C));  // profile 12
+  const int shownRate = core.shownRateCode();
+  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 0x01));
+  EXPECT_EQ(rig.SwitchesToMain(), std::vector<intptr_t>{1});
   EXPECT_EQ(core.profile(), 0);
-  EXPECT_TRUE(core.OnUiNotify(kUiProfileSwitch, 0x01));
-  EXPECT_EQ(core.profile(), 1);
-  EXPECT_EQ(core.shownRateCode(), 4);
+  EXPECT_EQ(core.shownRateCode(), shownRate);
   EXPECT_EQ(core.rateCode(), 8);
-  EXPECT_TRUE(core.xySwitch());
-  EXPECT_EQ(core.level(0).x, 16);
+}
+
+// A switch while the dialog is open, then OK and the main window's Apply:
+// the edited levels land in the profile the dialog was opened for, never in
+// the profile the switch named.
+TEST(SensitivityNotify, OKAfterASwitchStoresIntoTheDialogsOwnProfile) {
+  Rig rig;
+  rig.Load();
+  Sens core(0, rig.Deps());
+  core.Init();
+  core.OnUiNotify(kUiProfileSwitch, 1);
+  core.OnValueSlider(Sens::SliderKind::kBoth, 80);
+  core.OK();
+  int stored = 0;
+  for (int a = B0 + 3; a <= B0 + 10; ++a) {
+    if (rig.trevi.Cell(a).dirty && rig.trevi.CellValue(a) == 80) ++stored;
+  }
+  EXPECT_EQ(stored, 2) << "the active level's pair, in profile 0";
+  for (int a = B1; a < B1 + 0x80; ++a) EXPECT_FALSE(rig.trevi.Cell(a).dirty) << a;
 }
 
 // ---------------------------------------------------------------- lighting
@@ -505,46 +533,23 @@ TEST(LightingCancel, RestoresOnlyTheChangedBytes) {
   for (int a = B0 + 12; a <= B0 + 18; ++a) EXPECT_FALSE(rig.trevi.Cell(a).dirty);
 }
 
-TEST(LightingNotify, AProfileChangeMakesOKStoreIntoTheNewProfile) {
+TEST(LightingNotify, ASwitchWaitsForTheMainWindowAndOKStoresIntoTheDialogsProfile) {
   Rig rig;
   rig.Load();
   Light core(0, rig.Deps());
   core.Init();
-  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 0x0B));  // profile 11
-  EXPECT_EQ(core.profile(), 0);
-  EXPECT_TRUE(core.OnUiNotify(kUiProfileSwitch, 2));
   const Colour zone0 = core.working(0);
-  EXPECT_EQ(zone0, (Colour{kDefaultColours[2].red, kDefaultColours[2].green, kDefaultColours[2].blue}));
+  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 2));
+  EXPECT_EQ(rig.SwitchesToMain(), std::vector<intptr_t>{2});
+  EXPECT_EQ(core.profile(), 0);
+  EXPECT_EQ(core.working(0), zone0);
   core.SetHue(kRed);
   core.SelectZone(0);
   core.OnSquareClick(328 + 255, 79);
   core.OK();
-  EXPECT_EQ(rig.trevi.Cell(B0 + 0x80 * 2 + 12).value, 254);
-  EXPECT_TRUE(rig.trevi.Cell(B0 + 0x80 * 2 + 12).dirty);
-  EXPECT_FALSE(rig.trevi.Cell(B0 + 12).dirty);
-}
-
-TEST(LightingNotify, AProfileNotYetInTheImageIsReadBeforeTheDialogShowsIt) {
-  Rig rig;
-  constexpr int B2 = B0 + 2 * 0x80;
-  rig.Poke(B2 + 16, 0x11);
-  rig.Poke(B2 + 17, 0x22);
-  rig.Poke(B2 + 18, 0x33);
-  rig.Load(B1);  // the global cells and profile 0 only
-  ASSERT_FALSE(rig.trevi.IsProfileLoaded(2));
-  Light core(0, rig.Deps());
-  core.Init();
-  EXPECT_TRUE(core.OnUiNotify(kUiProfileSwitch, 2));
-  EXPECT_TRUE(rig.trevi.IsProfileLoaded(2));
-  EXPECT_EQ(core.working(1), (Colour{0x11, 0x22, 0x33}));
-  core.SetHue(kRed);
-  core.SelectZone(0);
-  core.OnSquareClick(328 + 255, 79 + 255);
-  core.OK();
-  EXPECT_EQ(rig.trevi.Cell(B2 + 14).value, 0);  // blue of profile 2's zone 0 went to black
-  EXPECT_TRUE(rig.trevi.Cell(B2 + 14).dirty);
-  EXPECT_FALSE(rig.trevi.Cell(B2 + 16).dirty) << "the other zone keeps what the mouse holds";
-  EXPECT_EQ(rig.trevi.Cell(B2 + 16).value, 0x11);
+  EXPECT_EQ(rig.trevi.Cell(B0 + 12).value, 254);
+  EXPECT_TRUE(rig.trevi.Cell(B0 + 12).dirty);
+  EXPECT_FALSE(rig.trevi.Cell(B0 + 0x80 * 2 + 12).dirty);
 }
 
 // ---------------------------------------------------------------- power
@@ -633,10 +638,9 @@ TEST(PowerBattery, StillPictureAnimationAndStatusNotice) {
   EXPECT_TRUE(i.animate);
   EXPECT_FALSE(core.OnUiNotify(kUiLevelChanged, 0x01));
   EXPECT_FALSE(core.OnUiNotify(kUiReportInterval, 0x01));
-  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 0x0D));
+  EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 3));
   EXPECT_EQ(core.profile(), 0);
-  core.OnUiNotify(kUiProfileSwitch, 3);
-  EXPECT_EQ(core.profile(), 3);
+  EXPECT_EQ(rig.SwitchesToMain(), std::vector<intptr_t>{3});
   // The fallback connection shows the still picture while charging.
   rig.trevi.SetDeviceKind(kKindFallback);
   EXPECT_FALSE(core.BatteryIndicator().animate);

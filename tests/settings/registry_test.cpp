@@ -423,6 +423,9 @@ class RecordingPoster final : public WindowPoster {
     posts.push_back({window, message, wParam, lParam});
     return true;
   }
+  // Every number stands for a live window of ours, but those listed here.
+  bool IsOurWindow(WindowValue window) override { return foreign.count(window) == 0; }
+  std::set<WindowValue> foreign;
   std::vector<Post_> posts;
 };
 
@@ -458,6 +461,11 @@ TEST(Notify, PostsGoToTheHandleReadJustBefore) {
   ASSERT_TRUE(PublishWindow(store, kConfigureHandle, 0x30010));
   EXPECT_TRUE(PostUiNotify(store, kConfigureHandle, kUiLevelChanged, LevelChangedParam(2, 3), poster));
   EXPECT_FALSE(PostUiNotify(store, u"", kUiProfileSwitch, 0, poster));
+  // A number that names no window of ours (the companion crashed and another
+  // program's window took the number): a claim not trusted, nothing posted.
+  ASSERT_TRUE(PublishWindow(store, kOsdHandle, 0x40040));
+  poster.foreign = {0x40040};
+  EXPECT_FALSE(PostOsdNotify(store, kOsdProfile, 1, poster));
 
   const std::vector<RecordingPoster::Post_> expected = {
       {0x10042, 0x9100, 6, 3},

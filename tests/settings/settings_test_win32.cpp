@@ -282,9 +282,18 @@ TEST(Win32Notify, HandlesSurviveTheStoreAndPostsReachTheWindow) {
   ASSERT_TRUE(PeekMessageW(&msg, window, WM_UI_NOTIFY, WM_UI_NOTIFY, PM_REMOVE));
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>(kUiRecordedKey));
   EXPECT_EQ(static_cast<uint32_t>(msg.lParam), 0x80000041u);
-  // A handle left behind by a window that is gone: the post fails quietly.
+  // A live window that no program of ours published (the number of a
+  // crashed program's window, taken by another): nothing is posted.
+  HWND stranger = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, wc.hInstance,
+                                  nullptr);
+  store.WriteNumber(kMacroEditHandle, WindowToValue(stranger));
+  EXPECT_FALSE(PostUiNotify(store, kMacroEditHandle, kUiRecordedKey, 0));
+  EXPECT_FALSE(PeekMessageW(&msg, stranger, WM_UI_NOTIFY, WM_UI_NOTIFY, PM_REMOVE));
+  DestroyWindow(stranger);
+  // A handle left behind by a window that is gone: nothing is posted.
+  store.WriteNumber(kMacroEditHandle, WindowToValue(window));
   DestroyWindow(window);
-  EXPECT_TRUE(PostUiNotify(store, kMacroEditHandle, kUiRecordedKey, 0));
+  EXPECT_FALSE(PostUiNotify(store, kMacroEditHandle, kUiRecordedKey, 0));
   EXPECT_FALSE(PlatformPoster().Post(WindowToValue(window), WM_UI_NOTIFY, 0, 0));
 }
 
