@@ -240,7 +240,8 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
   EXPECT_TRUE(WaitFor([&] {
     return control_->PeekCommitted(0, kProfile0 + 0x51, 11).value_or(std::vector<uint8_t>{}) == expected;
   }, 10000));
-  EXPECT_TRUE(std::filesystem::exists(file));
+  // The file follows the mouse's commit.
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) == FALSE; }, 3000));
 
   // Delete asks first; the negative answer keeps the file.

@@ -342,21 +342,29 @@ TEST_F(SettingsDialogs, LightingPickNeedsAZoneAndCarriesTheFormulasColour) {
             (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x00, expected.red, expected.green, expected.blue}));
 }
 
-TEST_F(SettingsDialogs, AProfileTheDialogFollowsBecomesTheMainWindowsProfile) {
+// A profile switch that reaches the dialog in front (routed by `Current
+// Dialog`) waits until the dialog has closed and its result is stored: the
+// change lands in the profile the dialog was opened for, and the switch
+// follows once the user has applied it.
+TEST_F(SettingsDialogs, ASwitchDuringTheDialogWaitsAndTheResultStaysInItsProfile) {
   Show();
+  const std::vector<uint8_t> profile2Before = Committed(B0 + 2 * 0x80 + 12, 3);
   HWND dialog = Open(1012, L"Lighting");
   ASSERT_TRUE(dialog);
-  // The hook library's profile switch reaches the dialog in front.
   PostMessageW(dialog, kWmUiNotify, 0, 2);
   ClickControl(dialog, 1736);
   pelmo::test::Click(dialog, 328 + 255, 79 + 255);  // black
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, 1729)) != FALSE; }, 3000));
   ClickControl(dialog, IDOK);
   ASSERT_TRUE(Closed(dialog));
-  EXPECT_TRUE(WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000));
+  // The OK'd change is pending in profile 1; the switch waits for Apply.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
+  EXPECT_EQ(pelmo_test::ItemText(window_, 1098), L"Profile#1");
   ApplyOnMainWindow();
-  EXPECT_EQ(Committed(B0 + 2 * 0x80 + 12, 3), (std::vector<uint8_t>{0, 0, 0}));
-  EXPECT_NE(Committed(B0 + 12, 3), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(Committed(B0 + 12, 3), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(Committed(B0 + 2 * 0x80 + 12, 3), profile2Before);
+  EXPECT_TRUE(WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000))
+      << "the held switch did not follow the Apply";
 }
 
 TEST_F(SettingsDialogs, LightingCancelRestoresOnlyTheChangedBytes) {
