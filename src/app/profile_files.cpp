@@ -286,6 +286,14 @@ bool IsErasedBlock(const MacroBlock& block) {
 
 int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   if (!ProfileValid()) return 0;
+  // Each profile saves to the file of its own name: a file that is another
+  // profile's already would have two profiles overwrite each other's file.
+  for (int q = 0; q < kProfileCount; ++q) {
+    if (q != profile_ && !name.empty() && ProfileName(q) == name) {
+      messages_.ShowMessage(kMsgSaveEachProfile);
+      return -1;
+    }
+  }
   const auto path = ProfileFilePath(name);
   if (!path) return 0;
   ProfileFileImage image;

@@ -178,7 +178,9 @@ class CProfileFiles {
   // header and block, has the wrong magic or declares a block length other
   // than 2432 changes nothing: 0. A file is applied whole or not at all: one
   // whose macro blocks do not all pass the macro-file reader's checks
-  // changes nothing either and is refused with message 6: -1 (told).
+  // changes nothing either and is refused with message 6: -1 (told). So is
+  // the file of another profile's name (message 3): no two profiles ever save
+  // to one file.
   int LoadProfileFile(std::u16string_view name);
 
   // Writes the profile into the file of `name` (CreateProfileFile when there

@@ -1,8 +1,10 @@
 // The main window's side of the sensitivity, lighting and power dialogs:
 // opening each with the current profile and the device object, the
-// `Current Dialog` protocol around the modal run, the profile a dialog
-// followed while it ran, each dialog's completion after OK, and closing the
-// open one with its cancel action when the connection goes.
+// `Current Dialog` protocol around the modal run, each dialog's completion
+// after OK, a Cancel that could not restore the mouse, and closing the open
+// one with its cancel action when the connection goes. A profile switch that
+// reaches a dialog goes on to the main window, which holds it until the
+// dialog's result is stored.
 #include <algorithm>
 
 #include "app/main_frame_dlg_win32.h"
@@ -64,13 +66,12 @@ void CMainFrameDlg::CancelSettingsDialogs(bool postClose) {
 
 namespace {
 
-// The profile a dialog followed while it ran (a WM_UI_NOTIFY profile switch)
-// becomes the main window's current profile.
-void TakeDialogProfile(MainFrame& frame, int profile) {
-  if (!frame.connected() || profile < 0 || profile > 14 || profile == frame.currentProfile()) return;
-  CIcTrevi& trevi = frame.Trevi();
-  trevi.SetCell(kCellActiveProfile, (trevi.CellValue(kCellActiveProfile) & 0xF0) | (profile & 0x0F));
-  frame.ShowProfile(profile, false);
+// A Cancel whose restoring commands failed leaves the mouse running what was
+// tried: the user is told, so that the mouse is not taken for restored.
+// (A mouse that went away takes back its stored values when it powers up.)
+template <typename Dialog>
+void TellFailedRestore(CMainFrameDlg& window, MainFrame& frame, const Dialog& dialog, int result) {
+  if (result != IDOK && frame.connected() && dialog.Core().RestoreFailed()) window.ShowMessage(kMsgWriteFailed);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ void CMainFrameDlg::OpenSensitivityDialog() {
   const DialogScope scope(frame_);
   CSkinCfgDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogSensitivity);
-  TakeDialogProfile(frame_, dialog.Core().profile());
+  TellFailedRestore(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   const int b = ProfileBase(frame_.currentProfile());
   if (AnyDirty(frame_.Trevi(), b + kOffReportInterval, b + kOffSensitivity + 2 * kMaxSensitivityLevels - 1))
@@ -94,7 +95,7 @@ void CMainFrameDlg::OpenLightingDialog() {
   const DialogScope scope(frame_);
   CSkinLedDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogLighting);
-  TakeDialogProfile(frame_, dialog.Core().profile());
+  TellFailedRestore(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   RedrawLightingButtons();
   const int b = ProfileBase(frame_.currentProfile());
@@ -111,7 +112,7 @@ void CMainFrameDlg::OpenPowerDialog() {
   const DialogScope scope(frame_);
   CSkinPwrDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store(), frame_.charging(), frame_.batteryValue());
   const int result = RunSettingsDialog(dialog, kDialogPower);
-  TakeDialogProfile(frame_, dialog.Core().profile());
+  TellFailedRestore(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   if (dialog.Core().changed()) frame_.MarkChanged();
   frame_.UpdateBatteryIndicator(IsWindowVisible());

@@ -116,8 +116,9 @@ void LightingDialogCore::OK() {
   if (deps_.store) UnpublishWindow(*deps_.store, kLedEditHandle);
 }
 
-void LightingDialogCore::Cancel() {
+bool LightingDialogCore::Cancel() {
   CIcTrevi* trevi = deps_.trevi;
+  bool ok = true;
   if (trevi && HasProfile()) {
     bool sent = false;
     for (int z = 0; z < kZones; ++z) {
@@ -125,14 +126,16 @@ void LightingDialogCore::Cancel() {
         const uint8_t now = Channel(working_[z], ch);
         const uint8_t then = Channel(opening_[z], ch);
         if (now == then) continue;
-        trevi->SetProfileByte(static_cast<uint8_t>(ColourOffset(z, ch)), then);
+        ok &= trevi->SetProfileByte(static_cast<uint8_t>(ColourOffset(z, ch)), then);
         deps_.clock->SleepMs(kLiveCommandPauseMs);
         sent = true;
       }
     }
-    if (sent) trevi->SendRaw(kRestoreLedReport);
+    if (sent) ok &= trevi->SendRaw(kRestoreLedReport);
   }
   if (deps_.store) UnpublishWindow(*deps_.store, kLedEditHandle);
+  restoreFailed_ = !ok;
+  return ok;
 }
 
 bool LightingDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {

@@ -57,7 +57,11 @@ class LightingDialogCore {
   // Stores the working colours (cached writes) and unpublishes the window.
   void OK();
   // Sends the opening value of every byte that differs and unpublishes.
-  void Cancel();
+  // Sends back what was read at opening where live commands changed it.
+  // False when a command of the restore failed: the mouse may still run the
+  // tried values, and the user must be told (RestoreFailed()).
+  bool Cancel();
+  bool RestoreFailed() const { return restoreFailed_; }
   // WM_UI_NOTIFY; true when the zone buttons must be repainted.
   bool OnUiNotify(uint32_t code, intptr_t lParam);
 
@@ -90,6 +94,7 @@ class LightingDialogCore {
   bool hasMarker_ = false;
   int markerX_ = 0, markerY_ = 0;
   bool changed_ = false;
+  bool restoreFailed_ = false;
 };
 
 }  // namespace pelmo

@@ -56,10 +56,11 @@ bool PowerDialogCore::OnLevelSlider(int position) {
   return true;
 }
 
-void PowerDialogCore::LiveSend(int delay, int level) {
-  deps_.trevi->SetProfileByte(kOffPowerDelay, static_cast<uint8_t>(delay));
+bool PowerDialogCore::LiveSend(int delay, int level) {
+  bool ok = deps_.trevi->SetProfileByte(kOffPowerDelay, static_cast<uint8_t>(delay));
   deps_.clock->SleepMs(kLiveCommandPauseMs);
-  deps_.trevi->SetProfileByte(kOffPowerLevel, static_cast<uint8_t>(level));
+  ok &= deps_.trevi->SetProfileByte(kOffPowerLevel, static_cast<uint8_t>(level));
+  return ok;
 }
 
 void PowerDialogCore::Apply() {
@@ -82,14 +83,17 @@ void PowerDialogCore::OK() {
   if (deps_.store) UnpublishWindow(*deps_.store, kPowerControlHandle);
 }
 
-void PowerDialogCore::Cancel() {
+bool PowerDialogCore::Cancel() {
+  bool ok = true;
   if (applied_ && deps_.trevi) {
-    LiveSend(delay0_, level0_);
+    ok = LiveSend(delay0_, level0_);
     delay_ = delay0_;
     level_ = level0_;
     applied_ = false;
   }
   if (deps_.store) UnpublishWindow(*deps_.store, kPowerControlHandle);
+  restoreFailed_ = !ok;
+  return ok;
 }
 
 bool PowerDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {

@@ -36,7 +36,11 @@ class PowerDialogCore {
 
   void Apply();
   void OK();
-  void Cancel();
+  // Sends back what was read at opening where live commands changed it.
+  // False when a command of the restore failed: the mouse may still run the
+  // tried values, and the user must be told (RestoreFailed()).
+  bool Cancel();
+  bool RestoreFailed() const { return restoreFailed_; }
   // WM_UI_NOTIFY; true when the battery indicator must be shown anew.
   bool OnUiNotify(uint32_t code, intptr_t lParam);
 
@@ -59,7 +63,7 @@ class PowerDialogCore {
 
  private:
   bool HasProfile() const { return profile_ >= 0 && profile_ <= 4; }
-  void LiveSend(int delay, int level);
+  bool LiveSend(int delay, int level);
 
   SettingsDialogDeps deps_;
   int profile_;
@@ -71,6 +75,7 @@ class PowerDialogCore {
   bool applied_ = false;
   bool charging_;
   int measure_;
+  bool restoreFailed_ = false;
 };
 
 }  // namespace pelmo

@@ -251,33 +251,34 @@ bool SensitivityDialogCore::OK() {
   return true;
 }
 
-void SensitivityDialogCore::Cancel() {
+bool SensitivityDialogCore::Cancel() {
+  bool sent = true;
   if (liveChanged_) {
     CIcTrevi* trevi = deps_.trevi;
     if (trevi) {
       for (int l = 0; l < kLevels; ++l) {
-        trevi->SetProfileByte(static_cast<uint8_t>(kOffSensitivity + 2 * l + xOffset_), levels0_[l].x);
+        sent &= trevi->SetProfileByte(static_cast<uint8_t>(kOffSensitivity + 2 * l + xOffset_), levels0_[l].x);
         Pause();
-        trevi->SetProfileByte(static_cast<uint8_t>(kOffSensitivity + 2 * l + yOffset_), levels0_[l].y);
+        sent &= trevi->SetProfileByte(static_cast<uint8_t>(kOffSensitivity + 2 * l + yOffset_), levels0_[l].y);
         Pause();
       }
-      trevi->SetProfileByte(kOffLevels, levelsByte0_);
+      sent &= trevi->SetProfileByte(kOffLevels, levelsByte0_);
     }
     WriteXYSwitch(xySwitch0_);
     liveChanged_ = false;
     if (trevi) {
-      trevi->SetProfileByte(kOffSensorTuning, tuning0_);
-      trevi->SetProfileByte(kOffReportInterval, rateCode0_);
+      sent &= trevi->SetProfileByte(kOffSensorTuning, tuning0_);
+      sent &= trevi->SetProfileByte(kOffReportInterval, rateCode0_);
       for (int i = 0; i < kTuningRepeats; ++i) {
         if (i > 0) Pause();
-        trevi->SetTuningRegister(tuning0_ & 0x1F);
+        sent &= trevi->SetTuningRegister(tuning0_ & 0x1F);
       }
     }
   }
   if (deps_.store) UnpublishWindow(*deps_.store, kConfigureHandle);
+  restoreFailed_ = !sent;
+  return sent;
 }
-
-// ---- notifications ----
 
 bool SensitivityDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
   switch (code) {

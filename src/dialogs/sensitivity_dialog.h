@@ -91,7 +91,11 @@ class SensitivityDialogCore {
   void Apply();
   // False (and nothing done) without a device object: the dialog stays open.
   bool OK();
-  void Cancel();
+  // Sends back what was read at opening where live commands changed it.
+  // False when a command of the restore failed: the mouse may still run the
+  // tried values, and the user must be told (RestoreFailed()).
+  bool Cancel();
+  bool RestoreFailed() const { return restoreFailed_; }
 
   // ---- WM_UI_NOTIFY ----
   // True when the dialog has to redraw.
@@ -140,6 +144,7 @@ class SensitivityDialogCore {
   std::array<Pair, kLevels> levels0_{};
   bool xySwitch0_ = false;
   bool liveChanged_ = false;
+  bool restoreFailed_ = false;
 };
 
 }  // namespace pelmo

@@ -686,6 +686,29 @@ TEST_F(MainFrameTest, KeptEditsNeverMoveIntoAnotherProfile) {
   EXPECT_FALSE(f.Trevi().Cell(other).dirty);
 }
 
+// Profile 1 is named "Alpha"; loading Alpha.PF into profile 2 would name
+// both Alpha, and profile 2's Apply would overwrite profile 1's file. Refused
+// with message 3; nothing changes and profile 1's file stays as it was.
+TEST_F(MainFrameTest, TwoProfilesNeverShareOneFile) {
+  MainFrame& f = Connected();
+  view.nameEdit = u"Alpha";
+  f.MarkChanged();
+  ASSERT_EQ(f.SaveProfile(), ApplyOutcome::kSaved);
+  ASSERT_TRUE(files.Exists("data/Alpha.PF"));
+  const std::vector<uint8_t> alpha = *files.File("data/Alpha.PF");
+  f.OnProfileButton(1);
+  ASSERT_EQ(f.currentProfile(), 1);
+  view.messages.clear();
+  EXPECT_FALSE(f.LoadProfileFile(u"Alpha"));
+  EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveEachProfile});
+  EXPECT_EQ(f.ProfileFiles().ProfileName(1), u"Profile#2");
+  EXPECT_FALSE(f.changesPending());
+  view.nameEdit = u"Profile#2";
+  f.MarkChanged();
+  EXPECT_EQ(f.SaveProfile(), ApplyOutcome::kSaved);
+  EXPECT_EQ(*files.File("data/Alpha.PF"), alpha);
+}
+
 }  // namespace
 }  // namespace mainframe_test
 }  // namespace pelmo

@@ -132,6 +132,13 @@ TEST(ProfileRoundTrip, ProfileFileToAnotherProfileInTheMouseAndBack) {
   connection.currentProfile = kTarget;
   profiles.SetProfile(kTarget);
   slots.Bank().ResetStates();
+  // While profile 0 goes by that name, its file is its own: refused.
+  if (profiles.ProfileName(kSource) == u"Round Trip") {
+    EXPECT_EQ(profiles.LoadProfileFile(u"Round Trip"), -1);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    sink.shown.clear();
+    profiles.SetProfileName(kSource, u"Renamed");
+  }
   ASSERT_EQ(profiles.LoadProfileFile(u"Round Trip"), 1);
 
   // Apply on profile 3: settings block and name, every changed macro block, commit.

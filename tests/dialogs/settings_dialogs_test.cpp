@@ -4,6 +4,8 @@
 // back, and the notifications they follow or refuse.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -645,6 +647,63 @@ TEST(PowerBattery, StillPictureAnimationAndStatusNotice) {
   rig.trevi.SetDeviceKind(kKindFallback);
   EXPECT_FALSE(core.BatteryIndicator().animate);
   EXPECT_EQ(core.BatteryIndicator().firstPicture, 678);
+}
+
+// ---------------------------------------------------------------- a Cancel that cannot restore
+
+// Each dialog tries something live, then the mouse stops taking commands
+// before Cancel: the restore fails, and the core says so for the main window
+// to tell the user; a Cancel whose commands went through says nothing.
+TEST(SettingsCancel, ARestoreThatFailsIsReported) {
+  struct Case {
+    const char* what;
+    std::function<bool(Rig&, bool failing)> run;  // Cancel's answer
+  };
+  const Case cases[] = {
+      {"sensitivity",
+       [](Rig& rig, bool failing) {
+         Sens core(0, rig.Deps());
+         core.Init();
+         core.OnValueSlider(Sens::SliderKind::kBoth, 80);
+         core.Apply();
+         if (failing) rig.mouse->FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Command);
+         const bool restored = core.Cancel();
+         EXPECT_EQ(core.RestoreFailed(), !restored);
+         return restored;
+       }},
+      {"lighting",
+       [](Rig& rig, bool failing) {
+         Light core(0, rig.Deps());
+         core.Init();
+         core.SetHue(kRed);
+         core.SelectZone(1);
+         core.OnSquareClick(428, 129);
+         core.Apply();
+         if (failing) rig.mouse->FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Command);
+         const bool restored = core.Cancel();
+         EXPECT_EQ(core.RestoreFailed(), !restored);
+         return restored;
+       }},
+      {"power",
+       [](Rig& rig, bool failing) {
+         Power core(0, rig.Deps(), false, 60);
+         core.Init();
+         core.OnDelaySlider(5);
+         core.Apply();
+         if (failing) rig.mouse->FailNext(VirtualOp::SetFeature, -1, VirtualInterface::Command);
+         const bool restored = core.Cancel();
+         EXPECT_EQ(core.RestoreFailed(), !restored);
+         return restored;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool failing : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (failing ? ", failing" : ""));
+      Rig rig;
+      rig.Load();
+      EXPECT_EQ(c.run(rig, failing), !failing);
+    }
+  }
 }
 
 }  // namespace
