@@ -71,10 +71,18 @@ bool MainFrame::ActivateProfile(int profile) {
   const int cell = trevi_.CellValue(kCellActiveProfile);
   if (profile < 0 || profile >= (cell >> 4)) return false;
   const int value = (cell & 0xF0) | profile;
+  // The window shows the profile the mouse runs: a switch the mouse did not
+  // take (its answers lost) leaves the window on the profile in force, and
+  // the user is told.
+  bool switched = true;
   if (fallbackConnection_) trevi_.SetCell(kCellActiveProfile, value);
-  else trevi_.FlushCellByte(kCellActiveProfile, value);
-  trevi_.SendControl(kCtlSelectProfile, static_cast<uint8_t>(profile), 0x00);
-  return true;
+  else switched = trevi_.FlushCellByte(kCellActiveProfile, value);
+  if (switched) switched = trevi_.SendControl(kCtlSelectProfile, static_cast<uint8_t>(profile), 0x00);
+  if (!switched) {
+    if (fallbackConnection_) trevi_.SetCell(kCellActiveProfile, cell);
+    view_.ShowMessage(kMsgSaveFailed);
+  }
+  return switched;
 }
 
 void MainFrame::OnProfileButton(int profile) {

@@ -709,6 +709,37 @@ TEST_F(MainFrameTest, TwoProfilesNeverShareOneFile) {
   EXPECT_EQ(*files.File("data/Alpha.PF"), alpha);
 }
 
+// A switch whose answers are lost: the mouse stays on profile 1, and so does
+// the window (no "Default" name, no blank plates), with a message.
+TEST_F(MainFrameTest, ASwitchTheMouseDidNotTakeLeavesTheWindowOnTheProfileInForce) {
+  for (uint16_t kind : {uint16_t{0x2601}, uint16_t{kKindFallback}}) {
+    SCOPED_TRACE(kind);
+    VirtualHidBackend local;
+    MainFrame& f = ConnectedTo(local, kind);
+    const std::u16string name = view.shownName;
+    view.messages.clear();
+    local.mouse(0)->InjectNoAnswer(1000);
+    f.OnProfileButton(1);
+    RunTimers();
+    local.mouse(0)->ClearFaults();
+    EXPECT_EQ(local.mouse(0)->Running().profile, 0);
+    if (kind == kKindFallback) {
+      // The select command has no answer to miss there: the profile's load
+      // fails instead (message 7), and the retry shows the mouse's profile.
+      EXPECT_EQ(view.messages, std::vector<int>{kMsgLoadFailed});
+      f.OnTimer(kTimerRetry);
+      RunTimers();
+    } else {
+      EXPECT_EQ(view.messages, std::vector<int>{kMsgSaveFailed});
+    }
+    EXPECT_EQ(f.currentProfile(), 0);
+    EXPECT_EQ(view.shownProfile, 0);
+    EXPECT_EQ(view.shownName, name);
+    Release(local);
+  }
+  backend = &hid;
+}
+
 }  // namespace
 }  // namespace mainframe_test
 }  // namespace pelmo
