@@ -33,6 +33,9 @@ void MainFrame::OnInitDialog() {
 }
 
 void MainFrame::Connect() {
+  // A connection made anew over a live one (a second arrival notice of the
+  // same mouse) reloads the image: pending edits are kept for it first.
+  if (connected_) KeepEdits();
   restartPending_ = false;
   view_.KillTimer(kTimerRetry);
   hid_.CreateDeviceTable(kSupportedIds, kSupportedIdCount, kPrimaryVersionLow, kPrimaryVersionHigh);
@@ -134,8 +137,11 @@ std::u16string MainFrame::DeviceIdentity() const {
 }
 
 void MainFrame::KeepEdits() {
-  if (!HasProfile() || !trevi_.IsProfileLoaded(currentProfile_)) return;
-  if (!changesPending_ && lastApply_ != ApplyOutcome::kFailed && applyDirty_.empty()) return;
+  // (A write that broke off may have left cells of the profile unknown; the
+  // edited ones keep their values.)
+  if (!HasProfile()) return;
+  // Nothing pending: whatever was kept before stays kept.
+  if (!changesPending_ && applyDirty_.empty()) return;
   KeptEdits kept;
   // The device table may already be gone with the mouse: the identity taken
   // at connecting names it.

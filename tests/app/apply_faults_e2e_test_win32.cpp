@@ -156,13 +156,13 @@ class ApplyFaults : public ::testing::Test {
   int commitsBefore_ = -1;
 };
 
-// Commands lost while profile 2 is read: its settings never arrive. After the
-// fault clears, an edit and Apply must not write guessed bytes over the
-// mouse's profile 2 or its file, and the user is told.
-TEST_F(ApplyFaults, AnEditOnAProfileWhoseReadWasLostNeitherReachesTheMouseNorItsFile) {
-  // The switch sends the active-profile write (ten passes) and one control
-  // command before it selects the settings part: the twelfth lost command is
-  // that selection, so the settings are lost while the rest gets through.
+// Commands lost while the user switches to profile 2: the switch and the read
+// of profile 2's settings never arrive. The window stays on the profile the
+// mouse runs and says so; after the fault clears, an edit and Apply go to
+// that profile, and nothing guessed reaches the mouse's profile 2 or its file.
+TEST_F(ApplyFaults, ASwitchWhoseCommandsAreLostLeavesTheWindowOnTheProfileInForce) {
+  // The switch sends the active-profile write (ten passes), one control
+  // command and the selection of the settings part: all of them are lost.
   constexpr int kLost = 12;
   const std::filesystem::path file = DataFolder() / L"Profile#2.PF";
   // A first run shows profile 2 once, so its file exists.
@@ -209,8 +209,12 @@ TEST_F(ApplyFaults, AnEditOnAProfileWhoseReadWasLostNeitherReachesTheMouseNorIts
                  t.ok && !t.bytes.empty() && t.bytes[0] == 5)
         << "profile 2's settings were read after all";
   }
-  if (HWND box = WaitForMessageBox(1000)) std::printf("after the switch: %ls\n", CloseMessageBox(box).c_str());
+  HWND told = WaitForMessageBox(3000);
+  ASSERT_NE(told, nullptr) << "the failed switch said nothing";
+  std::printf("after the switch: %ls\n", CloseMessageBox(told).c_str());
   ASSERT_TRUE(control_->InjectNoAnswer(0, 0));
+  EXPECT_EQ(ItemText(window_, kNameEdit), L"Profile#1") << "the window shows a profile the mouse does not run";
+  EXPECT_EQ(control_->RunningProfile(0).value_or(-1), 0);
 
   // An edit on the page (the lighting mode), then a click on Apply.
   pelmo::test::BringToFront(window_);
@@ -222,18 +226,11 @@ TEST_F(ApplyFaults, AnEditOnAProfileWhoseReadWasLostNeitherReachesTheMouseNorIts
       << "the edit did not enable Apply";
   pelmo::test::BringToFront(window_);
   ClickControl(GetDlgItem(window_, kApply));
-  HWND box = WaitForMessageBox(10000);
-  ASSERT_NE(box, nullptr) << "Apply said nothing; commits " << control_->Commits(0).value_or(-1) << " name " << ItemText(window_, kNameEdit).c_str();
-  const std::wstring text = CloseMessageBox(box);
-  std::printf("after Apply: %ls\n", text.c_str());
-  EXPECT_NE(text.find(L"Failed to save"), std::wstring::npos);
-  // The edit is still pending: Apply stays there to be tried again.
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 2000))
-      << "a refused Apply left its button disabled";
-  pelmo::test::SaveWindowShot(window_, L"refused_apply.png");
+  // The edit belongs to profile 1, which the mouse runs: Apply saves it there.
+  EXPECT_TRUE(WaitFor([&] { return control_->Commits(0).value_or(-1) > commits; }, 10000)) << "Apply did not commit";
+  EXPECT_EQ(FindMessageBox(pelmo_->Id(), window_), nullptr);
 
   EXPECT_EQ(control_->PeekCommitted(0, kProfile1Base, kProfileBytes), before) << "profile 2 changed in the mouse";
-  EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
   ASSERT_TRUE(std::filesystem::exists(file)) << "Profile#2.PF was renamed or removed";
   EXPECT_EQ(FileBytes(file), fileBefore) << "Profile#2.PF changed";
 }
@@ -365,6 +362,75 @@ TEST_F(ApplyFaults, AMouseUnpluggedDuringAHangingCallIsDroppedOnlyAfterTheCall) 
   ASSERT_TRUE(control_->ReleaseHung(0));
   ASSERT_TRUE(control_->Replug(0));
   EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "the mouse was not found again";
+}
+
+// The mouse is unplugged t ms after a real click on Apply, for t from 0 to
+// 30 ms, and plugged in again (with power loss: it keeps only what was
+// committed). Each row ends saved (the mouse committed the edit and its file
+// holds it) or pending (the page shows the edit with Apply enabled), never
+// with the file ahead of the mouse or the edit gone without a word.
+TEST_F(ApplyFaults, AnUnplugAtAnyMomentAfterApplyLeavesTheEditSavedOrPending) {
+  constexpr int kLightModeB = 0x100 + 0x0F;  // profile 1's mode byte: battle when its low bits are 3
+  const std::filesystem::path file = DataFolder() / L"Profile#1.PF";
+  auto battleInFile = [&] {
+    const std::vector<char> bytes = FileBytes(file);
+    return bytes.size() > 6 + 0x0F && (bytes[6 + 0x0F] & 0x03) == 0x03;
+  };
+  auto battleCommitted = [&] {
+    return (control_->PeekCommitted(0, kLightModeB, 1).value_or(std::vector<uint8_t>{0}).at(0) & 0x03) == 0x03;
+  };
+  std::printf("unplug after Apply | mouse committed | file | page after replug | messages\n");
+  for (int delayMs : {0, 1, 2, 5, 10, 20, 30}) {
+    SCOPED_TRACE(delayMs);
+    Stop();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    StartHidden();
+    Show();
+    ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+    // The edit: the other lighting mode than the mouse has.
+    const bool target = !battleCommitted();
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, 5000));
+    ASSERT_NE(battleInFile(), target);
+    pelmo::test::BringToFront(window_);
+    // The first click on a window just brought to the front may only
+    // activate it, as with a user's click.
+    bool edited = false;
+    for (int click = 0; click < 3 && !edited; ++click) {
+      ClickControl(GetDlgItem(window_, target ? 1120 : 1119));
+      if (HWND info = WaitForMessageBox(1500)) CloseMessageBox(info);  // battle's information box
+      edited = WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 1500);
+    }
+    ASSERT_TRUE(edited) << "the lighting mode did not change";
+
+    ClickControl(GetDlgItem(window_, kApply));
+    if (delayMs > 0) Sleep(static_cast<DWORD>(delayMs));
+    ASSERT_TRUE(control_->Unplug(0));
+    std::wstring messages;
+    WaitFor([&] {
+      if (HWND box = FindMessageBox(pelmo_->Id(), window_)) messages += CloseMessageBox(box) + L"; ";
+      return OnPlugInPage(window_) || !IsWindowVisible(window_);
+    }, 15000);
+    const bool committed = battleCommitted() == target;
+    const bool inFile = battleInFile() == target;
+    ASSERT_TRUE(control_->Replug(0));
+    ASSERT_TRUE(WaitFor([&] {
+      if (HWND box = FindMessageBox(pelmo_->Id(), window_)) messages += CloseMessageBox(box) + L"; ";
+      return OnConfigurationPage(window_);
+    }, 20000)) << "the mouse was not found again";
+    // The page is on screen while the status query still runs; the edit
+    // comes back before the controls are enabled at the end of the load.
+    const bool applyOn = WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, kApply)) != FALSE; }, 3000);
+    // What stands in the end (an Apply may have gone through only now).
+    const bool committedAfter = battleCommitted() == target;
+    const bool inFileAfter = battleInFile() == target;
+    std::printf("%2d ms | %s | %s | %s, mouse %s, file %s | %ls\n", delayMs, committed ? "new" : "old",
+                inFile ? "new" : "old", applyOn ? "edit pending, Apply on" : "Apply off",
+                committedAfter ? "new" : "old", inFileAfter ? "new" : "old", messages.c_str());
+    EXPECT_FALSE(inFile && !committed) << "the file held what the mouse never committed";
+    EXPECT_FALSE(inFileAfter && !committedAfter) << "the file holds what the mouse never committed";
+    EXPECT_TRUE(applyOn || (committedAfter && inFileAfter)) << "the edit is neither saved nor pending";
+  }
 }
 
 }  // namespace

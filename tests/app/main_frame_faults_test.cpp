@@ -615,9 +615,13 @@ TEST_F(MainFrameTest, APendingEditSurvivesAReplugOfTheSameMouse) {
     f.OnDeviceRemoval();
     EXPECT_FALSE(f.connected());
     local.Replug(0, true);
-    f.OnDeviceArrival();
-    f.OnTimer(kTimerRetry);
-    RunTimers();
+    // Each interface of the mouse announces itself: the window may connect
+    // twice in a row.
+    for (int arrival = 0; arrival < 2; ++arrival) {
+      f.OnDeviceArrival();
+      f.OnTimer(kTimerRetry);
+      RunTimers();
+    }
     ASSERT_TRUE(f.ready());
     EXPECT_TRUE(f.changesPending()) << "the edit was dropped without a word";
     EXPECT_EQ(f.Trevi().CellValue(cell), 0x2A);
@@ -735,6 +739,42 @@ TEST_F(MainFrameTest, ASwitchTheMouseDidNotTakeLeavesTheWindowOnTheProfileInForc
     EXPECT_EQ(f.currentProfile(), 0);
     EXPECT_EQ(view.shownProfile, 0);
     EXPECT_EQ(view.shownName, name);
+    Release(local);
+  }
+  backend = &hid;
+}
+
+// The mouse goes away n transfers into an Apply, for every n the Apply
+// makes, and comes back with power loss: the edit ends saved (committed and
+// in its file) or pending, and the file is never ahead of the mouse.
+TEST_F(MainFrameTest, AnUnplugInTheMiddleOfApplyLeavesTheEditSavedOrPending) {
+  for (int n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
+    VirtualHidBackend local;
+    MainFrame& f = ConnectedTo(local, 0x2601);
+    VirtualMouse& mouse = *local.mouse(0);
+    const int cell = ProfileBase(0) + kOffLevels + 1;
+    f.Trevi().SetCell(cell, 0x2D);
+    f.MarkChanged();
+    view.nameEdit = u"Profile#1";
+    mouse.UnplugAfter(n);
+    f.SaveProfile();
+    f.OnDeviceRemoval();
+    const bool committed = mouse.CommittedMemory()[cell] == 0x2D;
+    const std::vector<uint8_t>* file = files.File("data/Profile#1.PF");
+    const bool inFile = file && file->size() > 6u + kOffLevels + 1 && (*file)[6 + kOffLevels + 1] == 0x2D;
+    EXPECT_FALSE(inFile && !committed) << "the file is ahead of the mouse";
+    local.Replug(0, true);
+    f.OnDeviceArrival();
+    f.OnTimer(kTimerRetry);
+    RunTimers();
+    ASSERT_TRUE(f.ready());
+    if (committed) {
+      EXPECT_TRUE(inFile);
+    } else {
+      EXPECT_TRUE(f.changesPending()) << "the edit is neither saved nor pending";
+      EXPECT_EQ(f.Trevi().CellValue(cell), 0x2D);
+    }
     Release(local);
   }
   backend = &hid;
