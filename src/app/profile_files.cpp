@@ -277,12 +277,27 @@ void CProfileFiles::FillStoreFields(ProfileFileImage& image) {
   SetTextField(image.linkPath, StoreText(store_, LinkPathName(profile_)));
 }
 
-namespace {
-bool IsErasedBlock(const MacroBlock& block) {
+bool IsErasedMacroBlock(const MacroBlock& block) {
   const auto bytes = block.Bytes();
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
 }
-}  // namespace
+
+ProfileFileVerdict JudgeProfileFile(const ProfileFileImage& image, long long fileBytes) {
+  if (fileBytes < static_cast<long long>(ProfileFileImage::kHeaderSize) || !image.HasMagic()) {
+    return ProfileFileVerdict::kNotAProfile;
+  }
+  // Every file this system writes declares 2432. Another length would move
+  // every later field, so such a file is refused rather than misread.
+  if (image.DeclaredLength() != ProfileFileImage::kDeclaredLength) return ProfileFileVerdict::kOtherLength;
+  if (fileBytes < static_cast<long long>(ProfileFileImage::kHeaderSize + ProfileFileImage::kDeclaredLength)) {
+    return ProfileFileVerdict::kShort;
+  }
+  // A file is taken whole or not at all: a bad macro block refuses all of it.
+  for (const MacroBlock& block : image.macroBlocks) {
+    if (!IsErasedMacroBlock(block) && !IsStorableMacroBlock(block)) return ProfileFileVerdict::kBadMacroBlock;
+  }
+  return ProfileFileVerdict::kTaken;
+}
 
 int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   if (!ProfileValid()) return 0;
@@ -298,23 +313,14 @@ int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   if (!path) return 0;
   ProfileFileImage image;
   const long long got = ReadImage(files_, *path, image);
-  if (got < static_cast<long long>(ProfileFileImage::kHeaderSize) || !image.HasMagic()) return 0;
-  // Every file this system writes declares 2432. Another length would move
-  // every later field, so such a file is refused rather than misread.
-  if (image.DeclaredLength() != ProfileFileImage::kDeclaredLength) return 0;
-  if (got < static_cast<long long>(ProfileFileImage::kHeaderSize + ProfileFileImage::kDeclaredLength)) {
-    return 0;
-  }
-
-  // A file's macro blocks pass the macro-file reader's checks before anything
-  // of the file is taken: a bad one refuses the whole file. An erased block
-  // (all 0xFF) stands for one that could not be read when the file was
-  // written: it carries nothing, and its slot keeps its macro.
-  for (int k = 0; k < MacroSlotBank::kSlots; ++k) {
-    if (!IsErasedBlock(image.macroBlocks[k]) && !IsStorableMacroBlock(image.macroBlocks[k])) {
+  switch (JudgeProfileFile(image, got)) {
+    case ProfileFileVerdict::kTaken:
+      break;
+    case ProfileFileVerdict::kBadMacroBlock:
       messages_.ShowMessage(kMsgBadFileFormat);
       return -1;
-    }
+    default:
+      return 0;
   }
 
   // What the computer keeps for the profile, value by value as far as the
@@ -331,7 +337,7 @@ int CProfileFiles::LoadProfileFile(std::u16string_view name) {
   const int base = ProfileBase(profile_);
   for (int i = 0; i < kProfileBlockSize; ++i) trevi_.SetCell(base + i, image.profileArea[i]);
   for (int k = 0; k < MacroSlotBank::kSlots; ++k) {
-    if (IsErasedBlock(image.macroBlocks[k])) continue;
+    if (IsErasedMacroBlock(image.macroBlocks[k])) continue;  // its slot keeps its macro
     *blocks_.Allocate(k) = image.macroBlocks[k];
     blocks_.SetState(k, kSlotChanged);
   }

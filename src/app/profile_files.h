@@ -56,6 +56,20 @@ enum MacroSlotState : int {
 
 // The nine macro block buffers of the profile being edited and their states.
 // A buffer is allocated on first use and lives as long as the bank.
+// The one rule by which a profile file is taken, for the window and the
+// command line alike, from its image and the number of bytes the file gave.
+enum class ProfileFileVerdict {
+  kTaken,
+  kNotAProfile,    // shorter than its header, or another magic
+  kOtherLength,    // declares a block length other than 2432
+  kShort,          // ends before its profile block does
+  kBadMacroBlock,  // a macro block fails the macro-file reader's checks
+};
+ProfileFileVerdict JudgeProfileFile(const ProfileFileImage& image, long long fileBytes);
+// An erased block (all 0xFF) stands for one that could not be read when the
+// file was written: it carries nothing.
+bool IsErasedMacroBlock(const MacroBlock& block);
+
 class MacroSlotBank {
  public:
   static constexpr int kSlots = 9;

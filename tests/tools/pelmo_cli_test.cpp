@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,32 @@ class CliFolder : public ::testing::Test {
   }
   fs::path folder_;
 };
+
+// The command line judges a profile file by the window's own rule: a file
+// the window refuses for a bad macro block is shown with that verdict.
+TEST_F(CliFolder, AProfileTheWindowRefusesIsSaidToBeRefused) {
+  const fs::path full = fs::path(PELMO_CLI_FIXTURES) / "Full.PF";
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::Run({u"profile", u"show", full.u16string()}, out, err), kExitOk);
+  EXPECT_EQ(out.str().find("refuses"), std::string::npos);
+
+  std::vector<char> bytes;
+  {
+    std::ifstream in(full, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Macro block 2 (at 134 + 256 * 2) declares a script longer than its field.
+  const size_t block = 134 + 256 * 2;
+  ASSERT_GT(bytes.size(), block + 8);
+  bytes[block + 3] = static_cast<char>(0xFF);
+  bytes[block + 4] = static_cast<char>(0xFF);
+  const fs::path bad = folder_ / "Bad.PF";
+  std::ofstream(bad, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ostringstream out2, err2;
+  EXPECT_EQ(cli::Run({u"profile", u"show", bad.u16string()}, out2, err2), kExitOk);
+  EXPECT_NE(out2.str().find("Pelmo refuses this file: a macro block fails its checks"), std::string::npos)
+      << out2.str().substr(0, 400);
+}
 
 TEST_F(CliFolder, MacroLongerThanTheFormatSaysSo) {
   const fs::path longer = folder_ / "Long.Mac";

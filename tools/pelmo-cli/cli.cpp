@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "app/profile_files.h"
 #include "buttons/vocabulary.h"
 #include "device/memory_map.h"
 #include "macros/file_access.h"
@@ -255,23 +256,31 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
   ProfileFileImage image;
   std::fill(image.Bytes().begin(), image.Bytes().end(), uint8_t{0});
   std::copy_n(bytes.begin(), std::min(bytes.size(), ProfileFileImage::kSize), image.Bytes().begin());
-  if (bytes.size() < ProfileFileImage::kHeaderSize || !image.HasMagic()) {
-    err << "pelmo-cli: " << label << ": not a profile file (it does not start with 6D 26 03)\n";
-    return kExitBadFile;
-  }
-  if (image.DeclaredLength() != ProfileFileImage::kDeclaredLength) {
-    err << "pelmo-cli: " << label << ": declared block length " << image.DeclaredLength() << ", expected "
-        << ProfileFileImage::kDeclaredLength << "\n";
-    return kExitBadFile;
-  }
-  if (bytes.size() < ProfileFileImage::kHeaderSize + ProfileFileImage::kDeclaredLength) {
-    err << "pelmo-cli: " << label << ": the file ends before its profile block does (" << bytes.size()
-        << " bytes)\n";
-    return kExitBadFile;
+  // The window's own rule decides; a file it refuses is shown only when the
+  // refusal is for a macro block, and the verdict is said.
+  const ProfileFileVerdict verdict = JudgeProfileFile(image, static_cast<long long>(bytes.size()));
+  switch (verdict) {
+    case ProfileFileVerdict::kNotAProfile:
+      err << "pelmo-cli: " << label << ": not a profile file (it does not start with 6D 26 03)\n";
+      return kExitBadFile;
+    case ProfileFileVerdict::kOtherLength:
+      err << "pelmo-cli: " << label << ": declared block length " << image.DeclaredLength() << ", expected "
+          << ProfileFileImage::kDeclaredLength << "\n";
+      return kExitBadFile;
+    case ProfileFileVerdict::kShort:
+      err << "pelmo-cli: " << label << ": the file ends before its profile block does (" << bytes.size()
+          << " bytes)\n";
+      return kExitBadFile;
+    case ProfileFileVerdict::kBadMacroBlock:
+    case ProfileFileVerdict::kTaken:
+      break;
   }
 
   const uint8_t* area = image.profileArea;
   out << "profile file: " << label << "\n";
+  if (verdict == ProfileFileVerdict::kBadMacroBlock) {
+    out << "  Pelmo refuses this file: a macro block fails its checks (see the blocks below)\n";
+  }
   if (longer) {
     out << "  size: more than " << ProfileFileImage::kSize << " bytes (the bytes after "
         << ProfileFileImage::kSize << " are ignored)";
