@@ -148,7 +148,8 @@ for _ in $(seq 50); do grep -q ready "$drive_c/foreign.txt" 2>/dev/null && break
 check "the foreign window stands under OSD Handle" grep -q ready "$drive_c/foreign.txt"
 wine "$program/Uninstall.exe" /S </dev/null >/dev/null 2>&1
 # The uninstaller runs from a copy in the temporary folder and returns at once.
-for _ in $(seq 100); do [ -e "$program" ] || break; sleep 0.2; done
+# It removes the program folder before the shortcuts: wait for both.
+for _ in $(seq 100); do [ -e "$program" ] || [ -e "$menu" ] || break; sleep 0.2; done
 check "the program folder is gone" test ! -e "$program"
 check "the shortcuts are gone" test ! -e "$menu"
 check "the installed-programs entry is gone" test -z "$(reg_value "$uninstall_key" DisplayName)"
