@@ -45,6 +45,7 @@ std::optional<std::u16string> BlockChannel::Path() const {
 
 bool BlockChannel::BlockGet(uint8_t reportId, uint8_t* buffer, size_t length) {
   if (!buffer || length < 2) return false;
+  NoticedRun run(hid_.clock());
   for (int attempt = 0; attempt < TreviTiming::kBlockGetAttempts; ++attempt) {
     std::memset(buffer, 0, length);
     buffer[BlockHeader::kReportId] = reportId;

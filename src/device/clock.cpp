@@ -18,25 +18,39 @@ WaitObserverScope::WaitObserverScope(WaitObserver& observer, uint32_t periodMs)
 
 WaitObserverScope::~WaitObserverScope() { t_observerScope = previous_; }
 
-// One wait as the thread's observer sees it: when the next notice is due,
-// and the end of a wait that was noticed.
+// One wait or sleep as the thread's observer sees it: when the next notice
+// is due, and the end of a wait that was noticed. Inside a run on the same
+// clock it is part of the run: its times count from the run's start, and
+// the run tells the end.
 class NoticedWait {
  public:
-  NoticedWait() : scope_(t_observerScope && !t_observerScope->telling_ ? t_observerScope : nullptr) {}
+  NoticedWait(Clock& clock, uint64_t startMs)
+      : scope_(t_observerScope && !t_observerScope->telling_ ? t_observerScope : nullptr) {
+    if (scope_ && scope_->run_ && &scope_->run_->clock_ == &clock) {
+      run_ = scope_->run_;
+      offsetMs_ = static_cast<uint32_t>(startMs - run_->startMs_);
+    }
+  }
   ~NoticedWait() {
-    if (told_) Telling([this] { scope_->observer_.WaitEnded(); });
+    if (told_ && !run_) Telling([this] { scope_->observer_.WaitEnded(); });
   }
   NoticedWait(const NoticedWait&) = delete;
   NoticedWait& operator=(const NoticedWait&) = delete;
 
   bool Observed() const { return scope_ != nullptr; }
-  uint32_t NextMs() const { return nextMs_; }
+  // Due times and elapsed times count from the start of this wait.
+  uint32_t NextMs() const {
+    if (!run_) return nextMs_;
+    return run_->nextMs_ > offsetMs_ ? run_->nextMs_ - offsetMs_ : 0;
+  }
   void Tell(uint32_t elapsedMs) {
-    Telling([this, elapsedMs] { scope_->observer_.StillWaiting(elapsedMs); });
-    told_ = true;
+    const uint32_t total = offsetMs_ + elapsedMs;
+    Telling([this, total] { scope_->observer_.StillWaiting(total); });
+    uint32_t& next = run_ ? run_->nextMs_ : nextMs_;
+    (run_ ? run_->told_ : told_) = true;
     // A steady beat; beats missed while the observer worked are dropped.
-    nextMs_ += scope_->periodMs_;
-    if (nextMs_ <= elapsedMs) nextMs_ = elapsedMs + scope_->periodMs_;
+    next += scope_->periodMs_;
+    if (next <= total) next = total + scope_->periodMs_;
   }
 
  private:
@@ -48,9 +62,29 @@ class NoticedWait {
   }
 
   WaitObserverScope* scope_;
+  NoticedRun* run_ = nullptr;
+  uint32_t offsetMs_ = 0;
   uint32_t nextMs_ = WaitObserver::kFirstNoticeMs;
   bool told_ = false;
 };
+
+NoticedRun::NoticedRun(Clock& clock)
+    : scope_(t_observerScope && !t_observerScope->telling_ && !t_observerScope->run_ ? t_observerScope : nullptr),
+      clock_(clock),
+      nextMs_(WaitObserver::kFirstNoticeMs) {
+  if (!scope_) return;
+  startMs_ = clock.NowMs();
+  scope_->run_ = this;
+}
+
+NoticedRun::~NoticedRun() {
+  if (!scope_) return;
+  scope_->run_ = nullptr;
+  if (!told_) return;
+  scope_->telling_ = true;
+  scope_->observer_.WaitEnded();
+  scope_->telling_ = false;
+}
 
 void DoneSignal::Raise() {
   {
@@ -78,7 +112,24 @@ bool DoneSignal::WaitReal(std::chrono::milliseconds limit) {
   return cv_.wait_for(lock, limit, [this] { return raised_; });
 }
 
-void RealClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void RealClock::SleepMs(uint32_t ms) {
+  using namespace std::chrono;
+  NoticedWait wait(*this, NowMs());
+  if (!wait.Observed()) {
+    std::this_thread::sleep_for(milliseconds(ms));
+    return;
+  }
+  const auto start = steady_clock::now();
+  for (;;) {
+    const uint32_t slept = static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    if (slept >= ms) return;
+    if (slept >= wait.NextMs()) {
+      wait.Tell(slept);
+      continue;
+    }
+    std::this_thread::sleep_for(milliseconds(std::min(wait.NextMs(), ms) - slept));
+  }
+}
 
 uint64_t RealClock::NowMs() {
   using namespace std::chrono;
@@ -87,7 +138,7 @@ uint64_t RealClock::NowMs() {
 
 bool RealClock::WaitFor(DoneSignal& done, uint32_t timeoutMs) {
   using namespace std::chrono;
-  NoticedWait wait;
+  NoticedWait wait(*this, NowMs());
   if (!wait.Observed()) return done.WaitReal(milliseconds(timeoutMs));
   // Waited in slices up to each notice; the limit counts from the start, so
   // the time the observer takes is part of it.
@@ -106,7 +157,13 @@ bool RealClock::WaitFor(DoneSignal& done, uint32_t timeoutMs) {
 }
 
 void FakeClock::SleepMs(uint32_t ms) {
-  now_ += ms;
+  const uint64_t start = now_;
+  NoticedWait wait(*this, start);
+  while (wait.Observed() && wait.NextMs() < ms) {
+    now_ = start + wait.NextMs();
+    wait.Tell(wait.NextMs());
+  }
+  now_ = start + ms;
   slept_ += ms;
   ++sleeps_;
 }
@@ -115,8 +172,8 @@ uint64_t FakeClock::NowMs() { return now_; }
 
 bool FakeClock::WaitFor(DoneSignal& done, uint32_t timeoutMs) {
   if (done.WaitReal(grace_)) return true;
-  NoticedWait wait;
   const uint64_t start = now_;
+  NoticedWait wait(*this, start);
   while (wait.Observed() && wait.NextMs() < timeoutMs) {
     now_ = start + wait.NextMs();
     wait.Tell(wait.NextMs());

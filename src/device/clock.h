@@ -46,6 +46,8 @@ class WaitObserver {
 // Installs `observer` for the calling thread's waits while it lives; the one
 // installed before comes back afterwards. Waits that start inside a notice
 // are not noticed again.
+class Clock;
+class NoticedRun;
 class WaitObserverScope {
  public:
   WaitObserverScope(WaitObserver& observer, uint32_t periodMs);
@@ -55,10 +57,34 @@ class WaitObserverScope {
 
  private:
   friend class NoticedWait;
+  friend class NoticedRun;
   WaitObserver& observer_;
   uint32_t periodMs_;
   bool telling_ = false;
   WaitObserverScope* previous_;
+  // The run in progress on this thread, if any (see NoticedRun).
+  NoticedRun* run_ = nullptr;
+};
+
+// One protocol command with its retries: a command whose answers are lost
+// retries for seconds in many short calls and pauses, none long on its own.
+// While a run lives, the thread's waits and sleeps on `clock` are noticed as
+// one wait that began with the run, so the window thread keeps painting and
+// says that it waits. Runs nest; the outermost counts.
+class NoticedRun {
+ public:
+  explicit NoticedRun(Clock& clock);
+  ~NoticedRun();
+  NoticedRun(const NoticedRun&) = delete;
+  NoticedRun& operator=(const NoticedRun&) = delete;
+
+ private:
+  friend class NoticedWait;
+  WaitObserverScope* scope_;
+  Clock& clock_;
+  uint64_t startMs_ = 0;
+  uint32_t nextMs_;
+  bool told_ = false;
 };
 
 class Clock {

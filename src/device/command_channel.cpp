@@ -138,6 +138,7 @@ bool CommandChannel::SendRequest(const CommandReport& request) {
 // value and a successful write as done. A hung interface ends it at once:
 // every further transfer would be refused.
 bool CommandChannel::Exchange(uint8_t command, int address, uint8_t* data, size_t count) {
+  NoticedRun run(clock_);
   silent_ = false;
   const bool isWrite = command == kCmdWriteByte;
   const uint8_t echo = isWrite ? kEchoWriteByte : kEchoRead;
@@ -191,6 +192,7 @@ bool CommandChannel::WriteByte(int address, uint8_t value) {
 
 bool CommandChannel::WriteDword(int address, const std::array<uint8_t, 4>& values) {
   if (!WritableAddress(address)) return false;
+  NoticedRun run(clock_);
   CommandReport request = MemoryRequest(kCmdWriteDword, address);
   std::copy(values.begin(), values.end(), request.begin() + CommandRequest::kValue);
   for (int pass = 0; pass < TreviTiming::kPasses; ++pass) {
@@ -215,6 +217,7 @@ bool CommandChannel::WriteDword(int address, const std::array<uint8_t, 4>& value
 // times: nine more attempts would only hold the caller for most of a minute
 // on the slow pacing, so it ends the verification.
 bool CommandChannel::ReadByteVerified(int address, uint8_t& value) {
+  NoticedRun run(clock_);
   for (int attempt = 0; attempt < TreviTiming::kVerifyAttempts; ++attempt) {
     uint8_t first = 0;
     if (!ReadByte(address, first)) {
@@ -234,6 +237,7 @@ bool CommandChannel::ReadByteVerified(int address, uint8_t& value) {
 // ---- Control commands ----------------------------------------------------------------
 
 bool CommandChannel::SendControl(uint8_t subCommand, uint8_t argument1, uint8_t argument2) {
+  NoticedRun run(clock_);
   const CommandReport request = ControlRequest(subCommand, argument1, argument2);
   for (int attempt = 0; attempt < TreviTiming::kControlAttempts; ++attempt) {
     if (SendRequest(request)) return true;
@@ -248,6 +252,7 @@ bool CommandChannel::SendControl(uint8_t subCommand, uint8_t argument1, uint8_t 
 // passes would only hold the caller for another twelve seconds before the
 // same failure.
 bool CommandChannel::SendCommit() {
+  NoticedRun run(clock_);
   const CommandReport request = ControlRequest(kCtlCommit, 0x00, 0x00);
   for (int pass = 0; pass < TreviTiming::kCommitPasses; ++pass) {
     bool sent = false;

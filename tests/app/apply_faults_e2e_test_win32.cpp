@@ -191,6 +191,17 @@ TEST_F(ApplyFaults, ASwitchWhoseCommandsAreLostLeavesTheWindowOnTheProfileInForc
   ASSERT_TRUE(control_->InjectNoAnswer(0, kLost));
   pelmo::test::BringToFront(window_);
   ClickControl(GetDlgItem(window_, kProfileButton2));
+  // Five seconds of polls and pauses, none long on its own: the window keeps
+  // answering, shows its busy animation and, after two seconds, says it waits.
+  EXPECT_NE(WaitForBusyAnimation(3000), nullptr) << "no busy animation while the answers are lost";
+  DWORD_PTR answer = 0;
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_NE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer), 0) << "no answer";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+  HWND note = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (note = pelmo_test::FindProcessWindowOfClass(pelmo_->Id(), L"Static")) && IsWindowVisible(note); }, 3000))
+      << "no waiting line";
+  EXPECT_FALSE(IsHungAppWindow(window_));
   // The switch ends when the mouse has been quiet for a while (the lost
   // commands alone take five seconds of polling).
   size_t seen = 0;

@@ -135,4 +135,63 @@ TEST(WaitObserver, RealWaitsAreToldAtASteadyBeatAndEndOnTime) {
   EXPECT_EQ(observer.ended, 2);
 }
 
+// A command that retries in short calls and pauses (its answers lost) is one
+// wait for the observer: noticed from 250 ms into the run at every beat,
+// with the time since the run began, and ended once, when the run ends.
+TEST(WaitObserver, ShortPausesAndCallsOfOneRunAreNoticedAsOneWait) {
+  FakeClock clock(std::chrono::milliseconds(5));
+  RecordingObserver observer;
+  observer.clock = &clock;
+  DoneSignal done;
+  done.Raise();
+  WaitObserverScope scope(observer, 100);
+  {
+    NoticedRun run(clock);
+    for (int pass = 0; pass < 10; ++pass) {
+      EXPECT_TRUE(clock.WaitFor(done, 10000));
+      clock.SleepMs(50);
+      {
+        NoticedRun inner(clock);  // nested: part of the outer run
+        clock.SleepMs(70);
+      }
+      EXPECT_EQ(observer.ended, 0) << "ended inside the run, pass " << pass;
+    }
+  }
+  // 1200 ms in all: 250, 350, ..., 1150, each told at its point in time.
+  ASSERT_EQ(observer.notices.size(), 10u);
+  for (size_t i = 0; i < observer.notices.size(); ++i) {
+    EXPECT_EQ(observer.notices[i], 250 + 100 * i);
+    EXPECT_EQ(observer.times[i], observer.notices[i]);
+  }
+  EXPECT_EQ(observer.ended, 1);
+
+  // Outside a run, pauses shorter than the threshold are never noticed, and
+  // a short run is not either.
+  for (int i = 0; i < 10; ++i) clock.SleepMs(120);
+  {
+    NoticedRun run(clock);
+    clock.SleepMs(240);
+  }
+  EXPECT_EQ(observer.notices.size(), 10u);
+  EXPECT_EQ(observer.ended, 1);
+}
+
+TEST(WaitObserver, RealPausesOfARunAreToldInRealTime) {
+  RealClock clock;
+  RecordingObserver observer;
+  WaitObserverScope scope(observer, 100);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    NoticedRun run(clock);
+    for (int i = 0; i < 6; ++i) clock.SleepMs(120);
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(720));
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  ASSERT_GE(observer.notices.size(), 3u);
+  for (size_t i = 0; i < observer.notices.size(); ++i) EXPECT_GE(observer.notices[i], 250 + 100 * i);
+  EXPECT_LT(observer.notices.back(), 720u);
+  EXPECT_EQ(observer.ended, 1);
+}
+
 }  // namespace pelmo

@@ -540,5 +540,34 @@ TEST(TreviSimHang, AHungSilentOrBusyMouseFailsTheConnectionWithinSeconds) {
   }
 }
 
+// A one-byte write whose answers are all lost retries for about six seconds
+// in short polls and pauses. The window thread hears of it as one wait, from
+// a quarter second on and to its end, so it keeps painting and says why it
+// waits; a write that gets through at once is no wait at all.
+TEST(TreviSimWait, AWriteWithLostAnswersIsOneNoticedWait) {
+  struct Window : WaitObserver {
+    void StillWaiting(uint32_t elapsedMs) override { notices.push_back(elapsedMs); }
+    void WaitEnded() override { ++ended; }
+    std::vector<uint32_t> notices;
+    int ended = 0;
+  } window;
+  SimRig rig;
+  ASSERT_TRUE(rig.Connect());
+  WaitObserverScope scope(window, 100);
+  ASSERT_TRUE(rig.trevi.WriteByte(0x101, 0x01));
+  EXPECT_TRUE(window.notices.empty());
+
+  rig.mouse->InjectNoAnswer(100000);
+  const uint64_t start = rig.clock.NowMs();
+  EXPECT_FALSE(rig.trevi.WriteByte(0x101, 0x02));
+  const uint64_t took = rig.clock.NowMs() - start;
+  EXPECT_GE(took, 5000u);
+  ASSERT_FALSE(window.notices.empty());
+  EXPECT_EQ(window.notices.front(), 250u);
+  EXPECT_GE(window.notices.back() + 100, took);
+  for (size_t i = 1; i < window.notices.size(); ++i) EXPECT_EQ(window.notices[i] - window.notices[i - 1], 100u);
+  EXPECT_EQ(window.ended, 1);
+}
+
 }  // namespace
 }  // namespace pelmo
