@@ -17,6 +17,11 @@ int LightingDialogCore::ColourOffset(int zone, int channel) {
   return (zone == 0 ? kOffColour0 : kOffColour1) + channel;
 }
 
+// Only the mouse's five profiles have colour cells; any other index (the
+// main window's 5 says "no profile") leaves the dialog reading, sending and
+// storing nothing.
+bool LightingDialogCore::HasProfile() const { return profile_ >= 0 && profile_ < kProfileCount; }
+
 uint8_t LightingDialogCore::Channel(const Colour& c, int channel) {
   return channel == 0 ? c.red : channel == 1 ? c.green : c.blue;
 }
@@ -94,7 +99,7 @@ bool LightingDialogCore::OnSquareClick(int x, int y) {
 
 void LightingDialogCore::Apply() {
   CIcTrevi* trevi = deps_.trevi;
-  if (!trevi) return;
+  if (!trevi || !HasProfile()) return;
   for (int z = 0; z < kZones; ++z) {
     for (int ch = 0; ch < 3; ++ch) {
       trevi->SetProfileByte(static_cast<uint8_t>(ColourOffset(z, ch)), Channel(working_[z], ch));

@@ -80,7 +80,7 @@ class LightingDialogCore {
   static int ColourOffset(int zone, int channel);
 
  private:
-  bool HasProfile() const { return profile_ >= 0 && profile_ <= 4; }
+  bool HasProfile() const;
   void ReadWorking();
   static uint8_t Channel(const Colour& c, int channel);
 

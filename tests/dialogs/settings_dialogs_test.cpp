@@ -554,6 +554,46 @@ TEST(LightingNotify, ASwitchWaitsForTheMainWindowAndOKStoresIntoTheDialogsProfil
   EXPECT_FALSE(rig.trevi.Cell(B0 + 0x80 * 2 + 12).dirty);
 }
 
+// A profile index the mouse does not have (a switch notification carries up
+// to 9) makes the dialog read and send nothing, whichever button ends the
+// edit; profile 4, the last one the mouse has, still goes out.
+TEST(LightingProfile, AnIndexBeyondTheFiveProfilesSendsAndStoresNothing) {
+  struct Case {
+    int profile;
+    bool sends;
+  };
+  for (const Case c : {Case{4, true}, Case{5, false}, Case{7, false}, Case{9, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.profile);
+    Rig rig;
+    rig.Load();
+    Light core(c.profile, rig.Deps());
+    core.Init();
+    core.SetHue(kRed);
+    core.SelectZone(0);
+    ASSERT_TRUE(core.OnSquareClick(328 + 255, 79));  // 254, 0, 0
+    core.Apply();
+    EXPECT_EQ(!rig.Sent().empty(), c.sends);
+    if (c.sends) EXPECT_EQ(rig.Sent().back(), kLed);
+    rig.mouse->ClearTrace();
+    rig.clock.sleeps.clear();
+    core.SelectZone(1);
+    core.OnSquareClick(328 + 255, 79);
+    core.Cancel();
+    EXPECT_EQ(!rig.Sent().empty(), c.sends);
+    for (int a = 0; a < kMacroAreaBase; ++a) ASSERT_FALSE(rig.trevi.Cell(a).dirty) << a;
+
+    Light stored(c.profile, rig.Deps());
+    stored.Init();
+    stored.SetHue(kRed);
+    stored.SelectZone(0);
+    stored.OnSquareClick(328 + 255, 79);
+    stored.OK();
+    int dirty = 0;
+    for (int a = 0; a < kMacroAreaBase; ++a) dirty += rig.trevi.Cell(a).dirty;
+    EXPECT_EQ(dirty > 0, c.sends);
+  }
+}
+
 // ---------------------------------------------------------------- power
 
 using Power = PowerDialogCore;
