@@ -102,7 +102,11 @@ bool PowerDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
       HandSwitchToMainWindow(deps_, lParam);
       return false;
     case kUiWirelessStatus:
-      charging_ = WirelessFlagOf(static_cast<uint32_t>(lParam)) != 0;
+      // Only the measure is taken. The charging flag is the one the main
+      // window handed over at opening, which came from the mouse's own status
+      // answer or a status notice received while no dialog ran; the main
+      // window itself leaves notices alone while a dialog is open, so the
+      // flag the dialog shows is the one it will show again afterwards.
       measure_ = static_cast<int>(BatteryMeasureOf(static_cast<uint32_t>(lParam)));
       return true;
     default:

@@ -673,20 +673,55 @@ TEST(PowerBattery, StillPictureAnimationAndStatusNotice) {
   EXPECT_EQ(i.firstPicture, 678);
   EXPECT_EQ(i.frame, 2);
   EXPECT_FALSE(i.animate);
+  // A status notice brings a new measure; the flag in its low byte is not
+  // the dialog's (it keeps the one the main window handed over).
   EXPECT_TRUE(core.OnUiNotify(kUiWirelessStatus, 61 << 16 | 1));
   i = core.BatteryIndicator();
-  EXPECT_EQ(i.firstPicture, 684);
+  EXPECT_EQ(i.firstPicture, 678);
   EXPECT_EQ(i.frame, 3);
-  EXPECT_TRUE(i.animate);
+  EXPECT_FALSE(i.animate);
   EXPECT_FALSE(core.OnUiNotify(kUiLevelChanged, 0x01));
   EXPECT_FALSE(core.OnUiNotify(kUiReportInterval, 0x01));
   EXPECT_FALSE(core.OnUiNotify(kUiProfileSwitch, 3));
   EXPECT_EQ(core.profile(), 0);
   EXPECT_EQ(rig.SwitchesToMain(), std::vector<intptr_t>{3});
   // The fallback connection shows the still picture while charging.
+  Power charging(0, rig.Deps(), true, 59);
+  charging.Init();
   rig.trevi.SetDeviceKind(kKindFallback);
-  EXPECT_FALSE(core.BatteryIndicator().animate);
-  EXPECT_EQ(core.BatteryIndicator().firstPicture, 678);
+  EXPECT_FALSE(charging.BatteryIndicator().animate);
+  EXPECT_EQ(charging.BatteryIndicator().firstPicture, 678);
+}
+
+// The charging animation follows the flag the dialog was opened with; a
+// status notice changes the level it shows, whatever its flag byte says.
+TEST(PowerBattery, AStatusNoticeTakesTheMeasureAndKeepsTheOpeningFlag) {
+  struct Case {
+    bool openedCharging;
+    intptr_t notice;
+    int firstPicture, frame;
+    bool animate;
+  };
+  const Case cases[] = {
+      {true, 57 << 16 | 0, 684, 1, true},     {true, 63 << 16 | 0, 684, 5, true},
+      {true, 255 << 16 | 0xFF00, 684, 5, true}, {false, 62 << 16 | 1, 678, 4, false},
+      {false, 56 << 16 | 0xFF, 678, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.openedCharging << " 0x" << std::hex << c.notice);
+    Rig rig;
+    rig.Load();
+    Power core(0, rig.Deps(), c.openedCharging, 60);
+    core.Init();
+    EXPECT_EQ(core.BatteryIndicator().animate, c.openedCharging);
+    EXPECT_TRUE(core.OnUiNotify(kUiWirelessStatus, c.notice));
+    const Power::Indicator i = core.BatteryIndicator();
+    EXPECT_EQ(i.firstPicture, c.firstPicture);
+    EXPECT_EQ(i.frame, c.frame);
+    EXPECT_EQ(i.animate, c.animate);
+    EXPECT_EQ(core.charging(), c.openedCharging);
+    EXPECT_EQ(core.batteryMeasure(), (c.notice >> 16) & 0xFF);
+  }
 }
 
 // ---------------------------------------------------------------- a Cancel that cannot restore
