@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "buttons/skin_dlg_ids.h"
+
 #include "device/clock.h"
 #include "device/ic_trevi.h"
 #include "device/memory_map.h"
@@ -192,6 +194,15 @@ int LevelValueFromCpi(int cpi) {
 }
 
 int SliderTextX(int position) { return position * 335 / kSensitivityMax + 76; }
+
+art::PixelRect SliderValueTextRect(int sliderId, int value) {
+  namespace as = art::assignment;
+  constexpr int kWidth = 40, kHeight = 14, kGap = 2;
+  const int x = SliderTextX(value);
+  if (sliderId == IDC_SKIN_SLIDER_Y) return {x, as::kSliderY.y + as::kSliderY.h + kGap, kWidth, kHeight};
+  const art::PixelRect& channel = sliderId == IDC_SKIN_SLIDER_X ? as::kSliderX : as::kSliderXY;
+  return {x, channel.y - kHeight - kGap, kWidth, kHeight};
+}
 
 int LevelsPicture(int levels, int selected, bool separateXY) {
   int base = 196;

@@ -20,6 +20,7 @@
 
 #include "buttons/vocabulary.h"
 #include "macros/macro_block.h"
+#include "resources/art/art_layout.h"
 
 namespace pelmo {
 
@@ -120,6 +121,10 @@ int SliderValue(int position);
 int LevelValueFromCpi(int cpi);
 // Where a slider's value text goes: x = p * 335 / 164 + 76.
 int SliderTextX(int position);
+// The value text of slider 1815, 1816 or 1806 for a value: its left edge at
+// SliderTextX, as in the sensitivity dialog, above the channel, except 1816's,
+// which sits below its upward-pointing thumb.
+art::PixelRect SliderValueTextRect(int sliderId, int value);
 // Picture 196..215 of the levels editor.
 int LevelsPicture(int levels, int selected, bool separateXY);
 

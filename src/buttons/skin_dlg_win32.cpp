@@ -26,8 +26,6 @@ constexpr COLORREF kValueColour = RGB(230, 0, 32);
 constexpr COLORREF kCaptionColour = RGB(235, 235, 240);
 constexpr int kDragHeight = 30;
 constexpr int kSliderStart = 40;
-constexpr int kValueTextWidth = 40;
-constexpr int kValueTextHeight = 14;
 constexpr int kLevelEditChars = 4;
 constexpr int kCountEditChars = 3;
 
@@ -518,13 +516,8 @@ void CSkinDlg::ShowSliders(bool separate, int x, int y, int common) {
 }
 
 void CSkinDlg::ShowValueText(int textId, int sliderId, int value) {
-  const int index = sliderId == IDC_SKIN_SLIDER_X ? 0 : sliderId == IDC_SKIN_SLIDER_Y ? 1 : 2;
-  const art::PixelRect rects[3] = {as::kSliderX, as::kSliderY, as::kSliderXY};
-  // Above the channel, except the vertical value, which sits below its
-  // upward-pointing thumb.
-  const int y = index == 1 ? rects[1].y + rects[1].h + 2 : rects[index].y - kValueTextHeight - 2;
-  SetWindowPos(Item(textId), nullptr, SliderTextX(value) - kValueTextWidth / 2 + 6, y, kValueTextWidth,
-               kValueTextHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  const art::PixelRect r = SliderValueTextRect(sliderId, value);
+  SetWindowPos(Item(textId), nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
   SetItemText(textId, Decimal(value * kCountsPerUnit));
   RedrawWindow(Item(textId), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

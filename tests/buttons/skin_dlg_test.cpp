@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "buttons/skin_dlg_ids.h"
+
 #include <map>
 
 #include "device/clock.h"
@@ -266,6 +268,23 @@ TEST(SkinDlgRules, KeyCapture) {
   EXPECT_FALSE(KeyRecordName({2, 0x10, 0, 0, 0}).empty());
   EXPECT_TRUE(KeyRecordName({2, 0x03, 0, 0, 0}).empty());  // two modifiers, no key
   EXPECT_TRUE(KeyRecordName({2, 0, 0x01, 0, 0}).empty());
+}
+
+// The value text over a slider starts at x = p * 335 / 164 + 76, the same
+// place the sensitivity dialog puts its own, for each of the three sliders.
+TEST(SkinDlgRules, SliderValueTextStartsWhereTheFormulaSays) {
+  const std::pair<int, int> cases[] = {{1, 78}, {2, 80}, {40, 157}, {82, 243}, {163, 408}, {164, 411}};
+  for (int slider : {IDC_SKIN_SLIDER_X, IDC_SKIN_SLIDER_Y, IDC_SKIN_SLIDER_XY}) {
+    for (auto [value, x] : cases) {
+      const art::PixelRect r = SliderValueTextRect(slider, value);
+      EXPECT_EQ(r.x, x) << slider << " " << value;
+      EXPECT_GT(r.w, 0);
+    }
+  }
+  // Horizontal and common values above their channels, the vertical one below.
+  EXPECT_LT(SliderValueTextRect(IDC_SKIN_SLIDER_X, 40).y + SliderValueTextRect(IDC_SKIN_SLIDER_X, 40).h, 228);
+  EXPECT_LT(SliderValueTextRect(IDC_SKIN_SLIDER_XY, 40).y + SliderValueTextRect(IDC_SKIN_SLIDER_XY, 40).h, 228);
+  EXPECT_GT(SliderValueTextRect(IDC_SKIN_SLIDER_Y, 40).y, 237 + 8);
 }
 
 TEST(SkinDlgRules, LevelsArithmeticAndPictures) {
