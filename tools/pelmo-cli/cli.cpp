@@ -27,10 +27,25 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  pelmo-cli macro show FILE.Mac    show a macro file: header fields and instructions\n"
-    "  pelmo-cli profile show FILE.PF   show a profile file: every setting decoded\n"
-    "  pelmo-cli device show            find the mouse, check it and show its active profile\n"
-    "  pelmo-cli --help                 show this text\n";
+    "  pelmo-cli macro show FILE.Mac      show a macro file: header fields and instructions\n"
+    "  pelmo-cli profile show FILE.PF     show a profile file: every setting decoded\n"
+    "  pelmo-cli device show [--json]     find the mouse, check it and show its active profile\n"
+    "  pelmo-cli device backup FILE       save everything the mouse keeps into FILE\n"
+    "  pelmo-cli device restore FILE      check FILE, write what differs into the mouse,\n"
+    "                                     commit, read back and compare\n"
+    "  pelmo-cli profile switch N         make profile N (1..5) the one the mouse runs\n"
+    "  pelmo-cli --help                   show this text\n"
+    "The device commands refuse to run while Pelmo runs.\n"
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  a file could not be read or written, or is refused; the mouse was not changed\n"
+    "  2  the command line is not understood\n"
+    "  3  no mouse found, or it failed the connection check\n"
+    "  4  Pelmo is running; the mouse was not touched\n"
+    "  5  a transfer failed before any commit: the mouse keeps what it stored\n"
+    "  6  the commit was not confirmed: the mouse stores its former or the new contents\n"
+    "  7  committed, but reading back failed: the mouse stores the new contents, not verified\n"
+    "  8  committed, but the mouse reads back other contents\n";
 
 // Instruction column width of the listing; longer texts push the delay right.
 constexpr size_t kTextColumn = 36;
@@ -382,16 +397,30 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,
-        const std::vector<fs::path>* nativeArgs) {
+        const std::vector<fs::path>* nativeArgs, const DeviceEnv& env) {
   if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h" || args[0] == u"help")) {
     out << kUsage;
     return kExitOk;
   }
-  if (args.size() == 2 && args[0] == u"device" && args[1] == u"show") return ShowDevice(out, err);
+  // A file argument as the system passed it, when it was passed.
+  auto pathArg = [&](size_t i) {
+    return nativeArgs && nativeArgs->size() == args.size() ? (*nativeArgs)[i] : fs::path(args[i]);
+  };
+  if (args.size() >= 2 && args[0] == u"device") {
+    if (args[1] == u"show" && args.size() == 2) return ShowDevice(env, false, out, err);
+    if (args[1] == u"show" && args.size() == 3 && args[2] == u"--json") return ShowDevice(env, true, out, err);
+    if (args[1] == u"backup" && args.size() == 3) return BackupDevice(env, pathArg(2), out, err);
+    if (args[1] == u"restore" && args.size() == 3) return RestoreDevice(env, pathArg(2), out, err);
+  }
+  if (args.size() == 3 && args[0] == u"profile" && args[1] == u"switch") {
+    const std::u16string& n = args[2];
+    if (n.size() == 1 && n[0] >= u'1' && n[0] <= u'0' + kProfileCount) return SwitchProfile(env, n[0] - u'0', out, err);
+    err << "pelmo-cli: the profile number is 1 to " << kProfileCount << "\n" << kUsage;
+    return kExitUsage;
+  }
   if (args.size() == 3 && args[1] == u"show") {
-    const fs::path path = nativeArgs && nativeArgs->size() == args.size() ? (*nativeArgs)[2] : fs::path(args[2]);
-    if (args[0] == u"macro") return ShowMacro(path, out, err);
-    if (args[0] == u"profile") return ShowProfile(path, out, err);
+    if (args[0] == u"macro") return ShowMacro(pathArg(2), out, err);
+    if (args[0] == u"profile") return ShowProfile(pathArg(2), out, err);
   }
   err << "pelmo-cli: command not understood\n" << kUsage;
   return kExitUsage;

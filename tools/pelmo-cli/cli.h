@@ -1,38 +1,76 @@
-// pelmo-cli: looks inside macro files and profile files without the
-// application's windows.
+// pelmo-cli: looks inside macro files and profile files, and works the mouse
+// with the main window's own connection sequence and Apply rules.
 //
-//   pelmo-cli macro show FILE.Mac     header fields and the instruction list
-//                                     as the macro editor shows it
-//   pelmo-cli profile show FILE.PF    every setting of the profile, decoded
-//   pelmo-cli device show             the mice found, the connection check and
-//                                     the active profile (PELMO_VIRTUAL_MOUSE
-//                                     selects the virtual mouse)
+//   pelmo-cli macro show FILE.Mac      header fields and the instruction list
+//                                      as the macro editor shows it
+//   pelmo-cli profile show FILE.PF     every setting of the profile, decoded
+//   pelmo-cli device show [--json]     the mice found, the connection check and
+//                                      the active profile
+//   pelmo-cli device backup FILE       everything the mouse keeps, into FILE
+//   pelmo-cli device restore FILE      FILE back into the mouse, checked before,
+//                                      committed, read back and compared
+//   pelmo-cli profile switch N         the mouse runs profile N (1..5)
 //
-// Exit codes: 0 done; 1 the file could not be read or is not such a file; 2
-// the command line is not understood.
+// PELMO_VIRTUAL_MOUSE selects the virtual mouse. The exit codes are the
+// kExit constants below; `--help` and the README list them.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace pelmo {
+class Clock;
+class HidBackend;
+}  // namespace pelmo
+
 namespace pelmo::cli {
 
 constexpr int kExitOk = 0;
+// A file could not be read or written, or is refused; the mouse was not changed.
 constexpr int kExitBadFile = 1;
 constexpr int kExitUsage = 2;
+// No mouse found, or it failed the connection check.
+constexpr int kExitNoMouse = 3;
+// Pelmo runs: the mouse is left alone.
+constexpr int kExitPelmoRunning = 4;
+// A transfer failed before any commit: the mouse keeps what it stored.
+constexpr int kExitMouseUnchanged = 5;
+// The commit went out but was not confirmed: the mouse stores either its
+// former contents or the new ones.
+constexpr int kExitCommitUnconfirmed = 6;
+// Committed, but reading back failed: the mouse stores the new contents,
+// not verified.
+constexpr int kExitNotVerified = 7;
+// Committed, and the mouse reads back other contents than it was given.
+constexpr int kExitReadBackDiffers = 8;
+
+// Where the device commands find the mouse and whether Pelmo runs; empty
+// members take the application's: ApplicationHidBackend(), DefaultClock(),
+// PelmoIsRunning().
+struct DeviceEnv {
+  HidBackend* hid = nullptr;
+  Clock* clock = nullptr;
+  std::function<bool()> pelmoRunning;
+};
 
 // Runs the command given by `args` (without the program name). Reports go to
 // `out` as UTF-8 text with "\n" line ends, errors to `err`. `nativeArgs`, when
 // given, are the same arguments as the system passed them: a file name that is
 // not valid UTF-8 can only be opened from there.
 int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,
-        const std::vector<std::filesystem::path>* nativeArgs = nullptr);
+        const std::vector<std::filesystem::path>* nativeArgs = nullptr, const DeviceEnv& env = {});
 
 // `device show`: finds the mice as the main window does, connects to the
-// first and reports it. kExitBadFile when no mouse answers.
-int ShowDevice(std::ostream& out, std::ostream& err);
+// first and reports it, as text or as one JSON object. kExitNoMouse when no
+// mouse answers.
+int ShowDevice(const DeviceEnv& env, bool json, std::ostream& out, std::ostream& err);
+int BackupDevice(const DeviceEnv& env, const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+int RestoreDevice(const DeviceEnv& env, const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+// `profile switch N`, N counted from 1 as the profile buttons are.
+int SwitchProfile(const DeviceEnv& env, int profileNumber, std::ostream& out, std::ostream& err);
 
 }  // namespace pelmo::cli
