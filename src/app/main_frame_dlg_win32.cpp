@@ -21,6 +21,7 @@
 #include "platform/file_dialog_win32.h"
 #include "platform/file_filter.h"
 #include "platform/handle_win32.h"
+#include "platform/text.h"
 #include "platform/window_win32.h"
 #include "resources/art/art_layout.h"
 #include "settings/language.h"
@@ -41,8 +42,6 @@ namespace {
 
 namespace mw = art::main_window;
 namespace mb = art::message_box;
-
-CMainFrameDlg* g_current = nullptr;
 
 // Posted to itself when the selection dialog has ended with device work held.
 constexpr UINT kWmReplayDeviceWork = WM_APP + 0x42;
@@ -139,14 +138,13 @@ static_assert(IDM_SHOW == kCmdShow && IDM_EXIT == kCmdExit);
 constexpr int kPage0Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK, IDC_PAGE_EXIT};
 constexpr int kPage1Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK};
 
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
 std::filesystem::path DataFolder() {
   wchar_t documents[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents)))
     return {};
-  std::filesystem::path folder = std::filesystem::path(documents) / Wide(kDataFolderName);
+  std::filesystem::path folder = std::filesystem::path(documents) / ToWide(kDataFolderName);
   CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
@@ -195,9 +193,8 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   // The single-instance mutex. The progress window is made when it is first
   // needed: making it maps and unmaps a window, which a start that loads on
   // the primary connection never shows.
-  mutex_.Reset(CreateMutexW(nullptr, TRUE, Wide(kApplicationMutex).c_str()));
+  mutex_.Reset(CreateMutexW(nullptr, TRUE, ToWide(kApplicationMutex).c_str()));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
-  g_current = this;
   // Texts and help are set up on a first start too, before the settings key
   // exists: the store then gives no installation path, and the files are
   // looked for beside the program.
@@ -222,12 +219,9 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
 }
 
 CMainFrameDlg::~CMainFrameDlg() {
-  if (g_current == this) g_current = nullptr;
   // Released before the holder closes it, so the next start owns it at once.
   if (mutex_ && !mutexExisted_) ReleaseMutex(mutex_.Get());
 }
-
-CMainFrameDlg* CMainFrameDlg::Current() { return g_current; }
 
 bool CMainFrameDlg::OnInit() {
   HWND hwnd = Handle();
@@ -276,7 +270,7 @@ void CMainFrameDlg::SetUpControls() {
       const art::PixelRect* place = PlaceOf(s.id);
       const POINT origin = place ? POINT{place->x, place->y} : POINT{};
       button->SetFrameBitmap(s.picture, place ? &origin : nullptr);
-      if (s.tip >= 0) button->SetTipText(Wide(texts.Tooltip(s.tip)).c_str());
+      if (s.tip >= 0) button->SetTipText(ToWide(texts.Tooltip(s.tip)).c_str());
     }
     strips_[s.id] = std::move(button);
   }
@@ -284,7 +278,7 @@ void CMainFrameDlg::SetUpControls() {
     auto button = std::make_unique<CUiKeyIndex>();
     if (button->AttachItem(hwnd, c.id)) {
       button->SetStateBitmaps(c.base, c.base + 1, c.base + 2, c.base + 3);
-      button->SetTipText(Wide(texts.Tooltip(c.tip)).c_str());
+      button->SetTipText(ToWide(texts.Tooltip(c.tip)).c_str());
     }
     commands_[c.id] = std::move(button);
   }
@@ -349,7 +343,7 @@ void CMainFrameDlg::AddPlainTooltips() {
                                ResourceModule(), nullptr);
   if (!plainTips_) return;
   SendMessageW(plainTips_, TTM_SETMAXTIPWIDTH, 0, 400);
-  const std::wstring list = Wide(UiTexts().Tooltip(18));
+  const std::wstring list = ToWide(UiTexts().Tooltip(18));
   const struct {
     int id;
     std::wstring text;
@@ -538,7 +532,7 @@ bool CMainFrameDlg::SelectProfileButton(int, int newProfile) {
 
 void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool linkEnabled) {
   settingName_ = true;
-  SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, Wide(name).c_str());
+  SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, ToWide(name).c_str());
   settingName_ = false;
   // The list shows the profile's file when it has one; a name without a
   // file yet (a new profile before Apply) leaves the list without selection.
@@ -559,10 +553,10 @@ void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool l
 void CMainFrameDlg::SyncFileList() {
   const auto& names = frame_.ProfileFiles().List().Names();
   bool same = fileList_.Count() == static_cast<int>(names.size());
-  for (size_t i = 0; same && i < names.size(); ++i) same = Wide(names[i]) == fileList_.TextAt(static_cast<int>(i));
+  for (size_t i = 0; same && i < names.size(); ++i) same = ToWide(names[i]) == fileList_.TextAt(static_cast<int>(i));
   if (!same) {
     fileList_.ClearTexts();
-    for (const auto& n : names) fileList_.AddText(Wide(n).c_str());
+    for (const auto& n : names) fileList_.AddText(ToWide(n).c_str());
   }
   const int selected = frame_.ProfileFiles().List().Selected();
   if (SendDlgItemMessageW(Handle(), IDC_FILE_LIST, CB_GETCURSEL, 0, 0) != selected)
@@ -590,7 +584,7 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
         .value_or(std::u16string());
   };
   for (int s = 0; s < 9; ++s) {
-    const std::wstring name = Wide(ButtonFunctionName(s, profile, sources));
+    const std::wstring name = ToWide(ButtonFunctionName(s, profile, sources));
     plates_[s].SetCaption(name.c_str(), RGB(235, 235, 240), fonts_.Font(0));
     // The same text as the window's own, for screen readers and tests.
     SetWindowTextW(plates_[s].Handle(), name.c_str());
@@ -802,7 +796,7 @@ void CMainFrameDlg::OnHelp() {
     ShowMessage(kMsgDocumentNotFound, fileName);
     return;
   }
-  const std::wstring path = Wide(*guide);
+  const std::wstring path = ToWide(*guide);
   const auto result =
       reinterpret_cast<INT_PTR>(ShellExecuteW(Handle(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   if (result <= 32) ShowMessage(kMsgDocumentNotFound, fileName);
@@ -852,13 +846,13 @@ void CMainFrameDlg::RefreshLinkControls() {
       const size_t slash = program->find_last_of(u"\\/");
       tip += u": " + (slash == std::u16string::npos ? *program : program->substr(slash + 1));
     }
-    link->SetTipText(Wide(tip).c_str());
+    link->SetTipText(ToWide(tip).c_str());
     link->Redraw();
   }
   if (auto it = commands_.find(IDC_LINK_PROGRAM); it != commands_.end() && it->second) {
     std::u16string tip(UiTexts().Tooltip(27));
     if (program) tip += u"\n" + *program;
-    it->second->SetTipText(Wide(tip).c_str());
+    it->second->SetTipText(ToWide(tip).c_str());
   }
   // Which program the link names, in sight: its file name under the button,
   // the whole path in the tooltip.
@@ -868,8 +862,8 @@ void CMainFrameDlg::RefreshLinkControls() {
   std::wstring path;
   if (program && !program->empty()) {
     const size_t slash = program->find_last_of(u"\\/");
-    name = Wide(slash == std::u16string::npos ? *program : program->substr(slash + 1));
-    path = Wide(*program);
+    name = ToWide(slash == std::u16string::npos ? *program : program->substr(slash + 1));
+    path = ToWide(*program);
   }
   wchar_t shown[MAX_PATH] = {};
   GetWindowTextW(label, shown, MAX_PATH);
@@ -950,7 +944,7 @@ void CMainFrameDlg::OnFileCommand(int id) {
     case IDC_DUPLICATE_PROFILE:
       if (auto name = files.DuplicateProfileName()) {
         settingName_ = true;
-        SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, Wide(*name).c_str());
+        SetDlgItemTextW(Handle(), IDC_PROFILE_NAME, ToWide(*name).c_str());
         settingName_ = false;
         frame_.MarkChanged();
       }
@@ -963,7 +957,7 @@ void CMainFrameDlg::OnFileCommand(int id) {
         break;
       }
       const std::u16string name = files.ProfileName(p);
-      request.initialName = Wide(name);
+      request.initialName = ToWide(name);
       std::wstring path;
       if (!AskSaveFileName(Handle(), request, &path)) break;
       files.List().Select(name);

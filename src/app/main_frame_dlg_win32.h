@@ -49,10 +49,6 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   explicit CMainFrameDlg(bool startHidden);
   ~CMainFrameDlg() override;
 
-  // The window whose object runs now (the selection dialog and the workers
-  // reach it through this); null before construction and after destruction.
-  static CMainFrameDlg* Current();
-
   // True when another instance already held the single-instance mutex.
   bool AnotherInstanceRuns() const { return mutexExisted_; }
   MainFrame& Frame() { return frame_; }

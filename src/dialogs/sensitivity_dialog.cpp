@@ -286,6 +286,8 @@ bool SensitivityDialogCore::OnUiNotify(uint32_t code, intptr_t lParam) {
       HandSwitchToMainWindow(deps_, lParam);
       return false;
     case kUiLevelChanged: {
+      // Pelmo never sends this; programs beside it that watch the level
+      // buttons do, and the open dialog follows them.
       const int p = static_cast<int>((lParam >> 4) & 0x0F);
       const int level = static_cast<int>(lParam & 0x0F);
       // A level the profile does not use would have no card to mark.

@@ -4,6 +4,7 @@
 
 #include "bitmap_ids.h"
 #include "dialogs/sensitivity_ids.h"
+#include "platform/text.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "skin/region_win32.h"
@@ -25,7 +26,6 @@ constexpr int kValueTextYBottom = 245;
 constexpr int kRateStep = 46;
 constexpr RECT kCountCaption{4, 0, 40, 24};
 
-std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -117,9 +117,9 @@ bool CSkinCfgDlg::OnInit() {
 void CSkinCfgDlg::SetEditText(int id, const std::u16string& text) {
   wchar_t current[16] = {};
   GetDlgItemTextW(Handle(), id, current, 16);
-  if (Wide(text) == current) return;
+  if (ToWide(text) == current) return;
   settingText_ = true;
-  SetDlgItemTextW(Handle(), id, Wide(text).c_str());
+  SetDlgItemTextW(Handle(), id, ToWide(text).c_str());
   settingText_ = false;
 }
 
@@ -154,10 +154,10 @@ void CSkinCfgDlg::ShowValueTexts() {
   ShowWindow(Item(IDC_SENS_TEXT_X), xy ? SW_SHOWNA : SW_HIDE);
   ShowWindow(Item(IDC_SENS_TEXT_Y), xy ? SW_SHOWNA : SW_HIDE);
   ShowWindow(Item(IDC_SENS_TEXT_XY), xy ? SW_HIDE : SW_SHOWNA);
-  SetFloatingText(IDC_SENS_TEXT_X, Wide(Core::TextOfValue(pair.x)).c_str(), Core::ValueTextX(pair.x), kValueTextY);
-  SetFloatingText(IDC_SENS_TEXT_Y, Wide(Core::TextOfValue(pair.y)).c_str(), Core::ValueTextX(pair.y),
+  SetFloatingText(IDC_SENS_TEXT_X, ToWide(Core::TextOfValue(pair.x)).c_str(), Core::ValueTextX(pair.x), kValueTextY);
+  SetFloatingText(IDC_SENS_TEXT_Y, ToWide(Core::TextOfValue(pair.y)).c_str(), Core::ValueTextX(pair.y),
                   kValueTextYBottom);
-  SetFloatingText(IDC_SENS_TEXT_XY, Wide(Core::TextOfValue(pair.x)).c_str(), Core::ValueTextX(pair.x), kValueTextY);
+  SetFloatingText(IDC_SENS_TEXT_XY, ToWide(Core::TextOfValue(pair.x)).c_str(), Core::ValueTextX(pair.x), kValueTextY);
 }
 
 void CSkinCfgDlg::ShowRateButtons() {

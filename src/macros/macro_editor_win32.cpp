@@ -8,6 +8,7 @@
 #include "buttons/message_box_win32.h"
 #include "buttons/vocabulary.h"
 #include "macros/macro_file.h"
+#include "platform/text.h"
 #include "settings/messages.h"
 #include "macros/macro_script.h"
 #include "platform/file_dialog_win32.h"
@@ -81,7 +82,6 @@ const ModeButton kModes[] = {
     {kInsertNone, IDB_MAC_DELAY_NONE, 60, me::kDelayNone, true, DelayMode::kNone},
 };
 
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 std::u16string Narrow(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
 
 void Place(HWND control, const art::PixelRect& r) {
@@ -159,12 +159,12 @@ bool CSkinMacroDlg::OnInit() {
   RefillMacroNames(u"");
   SendDlgItemMessageW(hwnd, kPositionList, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < 4; ++i) {
-    const std::wstring entry = Wide(UiTexts().Row(TextTableId::kInsertPositions, i));
+    const std::wstring entry = ToWide(UiTexts().Row(TextTableId::kInsertPositions, i));
     SendDlgItemMessageW(hwnd, kPositionList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
   }
   SendDlgItemMessageW(hwnd, kPositionList, CB_SETCURSEL, 0, 0);
   insertPosition_ = kInsertKeyBefore;
-  positionButton_.SetCaption(Wide(UiTexts().Row(TextTableId::kInsertPositions, 0)).c_str());
+  positionButton_.SetCaption(ToWide(UiTexts().Row(TextTableId::kInsertPositions, 0)).c_str());
 
   // 2.-4. An empty list, fixed delays 1, the record page, nothing current.
   list_.ClearLines();
@@ -203,7 +203,7 @@ void CSkinMacroDlg::SetUpControls() {
     auto button = std::make_unique<CHoverButtonEx>();
     if (button->AttachItem(hwnd, b.id)) {
       button->SetFrameBitmap(b.picture);
-      if (b.tip >= 0) button->SetTipText(Wide(texts.Tooltip(b.tip)).c_str());
+      if (b.tip >= 0) button->SetTipText(ToWide(texts.Tooltip(b.tip)).c_str());
     }
     buttons_[b.id] = std::move(button);
   }
@@ -211,7 +211,7 @@ void CSkinMacroDlg::SetUpControls() {
     auto button = std::make_unique<CDelayModeButton>();
     if (button->AttachItem(hwnd, m.id)) {
       button->SetFrameBitmap(m.picture);
-      button->SetTipText(Wide(texts.Tooltip(m.tip)).c_str());
+      button->SetTipText(ToWide(texts.Tooltip(m.tip)).c_str());
     }
     modes_[m.id] = std::move(button);
   }
@@ -304,8 +304,8 @@ void CSkinMacroDlg::FillList() {
   for (int i = 0; i < count; ++i) {
     const MacroLine& line = list_.Lines()[static_cast<size_t>(i)];
     RowView row;
-    row.text = Wide(line.text);
-    if (line.delayUnits > 1) row.delay = Wide(list_.DelayText(i, texts.Unit(0), texts.Unit(1)));
+    row.text = ToWide(line.text);
+    if (line.delayUnits > 1) row.delay = ToWide(list_.DelayText(i, texts.Unit(0), texts.Unit(1)));
     row.icon = MacroLineIcon(line);
     row.selected = list_.IsRowSelected(i);
     if (i < static_cast<int>(rows_.size()) && rows_[static_cast<size_t>(i)] == row) continue;
@@ -424,7 +424,7 @@ std::u16string CSkinMacroDlg::ItemText16(int id) const {
 
 void CSkinMacroDlg::SetItemText16(int id, std::u16string_view text) {
   settingText_ = true;
-  SetDlgItemTextW(Handle(), id, Wide(text).c_str());
+  SetDlgItemTextW(Handle(), id, ToWide(text).c_str());
   settingText_ = false;
 }
 
@@ -439,10 +439,10 @@ void CSkinMacroDlg::ShowResult(int message, const std::u16string& suffix) {
 }
 
 void CSkinMacroDlg::SetCommandsCaption() {
-  positionButton_.SetCaption(Wide(UiTexts().CommandName(kCommandHeadingRow)).c_str());
+  positionButton_.SetCaption(ToWide(UiTexts().CommandName(kCommandHeadingRow)).c_str());
 }
 
-void CSkinMacroDlg::SetMacroCaption(std::u16string_view name) { macroButton_.SetCaption(Wide(name).c_str()); }
+void CSkinMacroDlg::SetMacroCaption(std::u16string_view name) { macroButton_.SetCaption(ToWide(name).c_str()); }
 
 std::vector<std::u16string> CSkinMacroDlg::MacroNames() const {
   std::vector<std::u16string> names;
@@ -473,10 +473,10 @@ void CSkinMacroDlg::RefillMacroNames(std::u16string_view select) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   if (!folder_.empty()) {
     for (const std::u16string& name : ListMacroNames(*files_, folder_)) {
-      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(name).c_str()));
     }
   }
-  const std::wstring wanted = Wide(select);
+  const std::wstring wanted = ToWide(select);
   const LRESULT index =
       wanted.empty() ? CB_ERR : SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                              reinterpret_cast<LPARAM>(wanted.c_str()));
@@ -603,7 +603,7 @@ void CSkinMacroDlg::ExportMacro() {
   FileDialogRequest request;
   request.filter = kMacroFileFilter;
   request.defaultExtension = kMacroFileExtension;
-  request.initialName = Wide(currentName_);
+  request.initialName = ToWide(currentName_);
   request.flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
   std::wstring destination;
   if (!AskSaveFileName(Handle(), request, &destination)) return;
@@ -645,7 +645,7 @@ void CSkinMacroDlg::ChooseInsertPosition(int position) {
   if (position < 0 || position > 3) return;
   insertPosition_ = position;
   if (position == kInsertDelayBefore || position == kInsertDelayAfter) insertMode_ = DelayMode::kFixed;
-  positionButton_.SetCaption(Wide(UiTexts().Row(TextTableId::kInsertPositions, position)).c_str());
+  positionButton_.SetCaption(ToWide(UiTexts().Row(TextTableId::kInsertPositions, position)).c_str());
   ShowPage(insertPage_);
 }
 

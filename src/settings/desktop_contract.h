@@ -21,7 +21,7 @@ constexpr uint32_t WM_UI_NOTIFY = 0x9101;   // to the application's published wi
 // wParam codes of WM_UI_NOTIFY.
 enum UiNotifyCode : uint32_t {
   kUiProfileSwitch = 0,    // lParam: profile index
-  kUiLevelChanged = 1,     // lParam: profile << 4 | level
+  kUiLevelChanged = 1,     // lParam: profile << 4 | level; sent only by programs outside Pelmo
   kUiLaunchProgram = 3,    // lParam: launch row (profile * 12 + slot - 1), bits 0-6
   kUiNoEffect8 = 8,
   kUiReportInterval = 9,   // lParam: bits 0-1
@@ -46,6 +46,7 @@ constexpr uint32_t OsdSensitivityParam(uint8_t first, uint8_t second, int profil
   return uint32_t{second} << 16 | uint32_t{first} << 8 | (uint32_t(profile) & 0x0F) << 4 |
          (uint32_t(level) & 0x0F);
 }
+// What an outside sender of kUiLevelChanged puts into lParam.
 constexpr uint32_t LevelChangedParam(int profile, int level) {
   return (uint32_t(profile) & 0x0F) << 4 | (uint32_t(level) & 0x0F);
 }

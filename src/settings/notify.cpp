@@ -33,10 +33,4 @@ bool PostUiNotify(CRegistryStore& store, std::u16string_view handleName, uint32_
   return PostToPublished(store, handleName, WM_UI_NOTIFY, code, lParam, poster);
 }
 
-bool PostUiNotifyToFront(CRegistryStore& store, uint32_t code, intptr_t lParam,
-                         WindowPoster& poster) {
-  const std::u16string_view name = HandleNameForDialog(store.ReadNumber(kCurrentDialog));
-  return PostUiNotify(store, name, code, lParam, poster);
-}
-
 }  // namespace pelmo

@@ -59,10 +59,4 @@ bool PostOsdNotify(CRegistryStore& store, uint32_t code, intptr_t lParam,
 bool PostUiNotify(CRegistryStore& store, std::u16string_view handleName, uint32_t code,
                   intptr_t lParam, WindowPoster& poster = PlatformPoster());
 
-// WM_UI_NOTIFY to the window of the application that is in front, chosen by
-// `Current Dialog` (main window, sensitivity dialog, macro editor or lighting
-// dialog). False when the code names no routed window or none is published.
-bool PostUiNotifyToFront(CRegistryStore& store, uint32_t code, intptr_t lParam,
-                         WindowPoster& poster = PlatformPoster());
-
 }  // namespace pelmo

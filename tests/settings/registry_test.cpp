@@ -475,36 +475,6 @@ TEST(Notify, PostsGoToTheHandleReadJustBefore) {
   EXPECT_EQ(poster.posts, expected);
 }
 
-TEST(Notify, RoutingToTheWindowInFront) {
-  MemoryRegistryBackend backend;
-  CRegistryStore store(backend);
-  RecordingPoster poster;
-  PublishWindow(store, kProcessHandle, 0x100);
-  PublishWindow(store, kConfigureHandle, 0x200);
-  PublishWindow(store, kMacroEditHandle, 0x300);
-  PublishWindow(store, kLedEditHandle, -1);  // the lighting dialog is closed
-  PublishWindow(store, kPowerControlHandle, 0x600);
-  const struct {
-    int32_t dialog;
-    bool posted;
-    WindowValue window;
-  } cases[] = {{kDialogMain, true, 0x100},        {kDialogSensitivity, true, 0x200},
-               {kDialogMacroEditor, true, 0x300}, {kDialogLighting, false, 0},
-               {kDialogButtonAssign, false, 0},   {kDialogPower, false, 0}};
-  for (const auto& c : cases) {
-    poster.posts.clear();
-    store.WriteNumber(kCurrentDialog, c.dialog);
-    EXPECT_EQ(PostUiNotifyToFront(store, kUiProfileSwitch, 4, poster), c.posted) << c.dialog;
-    if (c.posted) {
-      ASSERT_EQ(poster.posts.size(), 1u);
-      EXPECT_EQ(poster.posts[0].window, c.window);
-      EXPECT_EQ(poster.posts[0].message, WM_UI_NOTIFY);
-    } else {
-      EXPECT_TRUE(poster.posts.empty());
-    }
-  }
-}
-
 // The message numbers and codes are shared with programs outside this one.
 TEST(Notify, MessageNumbersAndCodes) {
   EXPECT_EQ(WM_OSD_NOTIFY, 0x9100u);

@@ -229,8 +229,7 @@ TEST_F(CrossProcess, PublishedWindowOfAnotherProcessGetsTheNotifications) {
   ASSERT_TRUE(store.WriteNumber(kOsdHandle, published));
   EXPECT_TRUE(PostOsdNotify(store, kOsdProfile, 3));
   EXPECT_TRUE(PostOsdNotify(store, kOsdSensitivity, OsdSensitivityParam(0x20, 0x30, 2, 1)));
-  ASSERT_TRUE(store.WriteNumber(kCurrentDialog, kDialogMain));
-  EXPECT_TRUE(PostUiNotifyToFront(store, kUiProfileSwitch, 4));
+  EXPECT_TRUE(PostUiNotify(store, kProcessHandle, kUiProfileSwitch, 4));
   EXPECT_TRUE(PostUiNotify(store, kProcessHandle, 99, 0));
   EXPECT_EQ(WaitExitCode(peer.h), 0u);
 
