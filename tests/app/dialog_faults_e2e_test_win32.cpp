@@ -560,7 +560,8 @@ Cell RunCell(const DialogCase& dialog, const FaultCase& fault, Action action) {
 
   if (action == Action::Cancel) {
     if (!dialog.inMouse) {
-      if (std::filesystem::exists(MacroFile())) return {"FAIL", "Cancel saved the macro; " + note};
+      // New makes the file at once; only the recording in it counts as saved.
+      if (MacroFileHoldsTheRecording()) return {"FAIL", "Cancel saved the recording; " + note};
       return {told ? "TOLD" : "UNDONE", note};
     }
     if (after[0] != before[0]) return {"FAIL", "Cancel changed the committed profile; " + note};
