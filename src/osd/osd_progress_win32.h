@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/gdi_win32.h"
+#include "platform/window_win32.h"
 
 namespace pelmo {
 
-class COsdProgress {
+class COsdProgress : public TopLevelWindow {
  public:
   // module null: the resource module. overlayId: a picture drawn centred on
   // every frame (0: none).
@@ -34,19 +35,16 @@ class COsdProgress {
   // changes then).
   bool ShowFrame(int index);
 
-  HWND Handle() const { return hwnd_; }
   int CurrentFrame() const { return current_; }
   int FrameCount() const { return static_cast<int>(frames_.size()); }
   SIZE FrameSize() const { return size_; }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc);
 
   HINSTANCE module_;
   int overlayId_;
-  HWND hwnd_ = nullptr;
   std::vector<int> frames_;
   int current_ = -1;
   Bitmap bitmap_;

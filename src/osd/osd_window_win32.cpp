@@ -42,21 +42,7 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
 
 }  // namespace
 
-COsdNoticeWindow::~COsdNoticeWindow() {
-  if (hwnd_) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
-}
-
 bool COsdNoticeWindow::Create(HINSTANCE instance) {
-  WNDCLASSEXW cls{};
-  cls.cbSize = sizeof(cls);
-  cls.lpfnWndProc = Procedure;
-  cls.hInstance = instance;
-  cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  cls.lpszClassName = kClassName;
-  RegisterClassExW(&cls);  // a second registration fails harmlessly
   labelFont_.Reset(MakeFont(11, FW_BOLD));
   titleFont_.Reset(MakeFont(19, FW_BOLD));
   detailFont_.Reset(MakeFont(14, FW_NORMAL));
@@ -64,15 +50,15 @@ bool COsdNoticeWindow::Create(HINSTANCE instance) {
   // no taskbar button, above every normal window.
   constexpr DWORD kExStyle =
       WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-  hwnd_ = CreateWindowExW(kExStyle, kClassName, L"Pelmo notice", WS_POPUP, 0, 0, kMinWidth, kHeightWithDetail,
-                          nullptr, nullptr, instance, this);
-  if (!hwnd_) return false;
-  SetLayeredWindowAttributes(hwnd_, 0, kNoticeOpacity, LWA_ALPHA);
+  const ClassInfo cls{kClassName, LoadCursorW(nullptr, IDC_ARROW), nullptr};
+  if (!CreateTopLevel(cls, instance, kExStyle, L"Pelmo notice", WS_POPUP, 0, 0, kMinWidth, kHeightWithDetail))
+    return false;
+  SetLayeredWindowAttributes(Handle(), 0, kNoticeOpacity, LWA_ALPHA);
   return true;
 }
 
 SIZE COsdNoticeWindow::Measure() {
-  WindowDC dc(hwnd_);
+  WindowDC dc(Handle());
   const int title = TextWidth(dc.Get(), titleFont_.Get(), Wide(notice_.title));
   const int detail = TextWidth(dc.Get(), detailFont_.Get(), Wide(notice_.detail));
   const int width = std::clamp(kTextLeft + std::max(title, detail) + kTextRight, kMinWidth, kMaxWidth);
@@ -80,12 +66,13 @@ SIZE COsdNoticeWindow::Measure() {
 }
 
 void COsdNoticeWindow::Show(const Notice& notice) {
-  if (!hwnd_) return;
+  const HWND window = Handle();
+  if (!window) return;
   notice_ = notice;
   // The caption carries the text too, for screen readers and tools.
   std::wstring caption = Wide(notice.title);
   if (!notice.detail.empty()) caption += L" \u2014 " + Wide(notice.detail);
-  SetWindowTextW(hwnd_, caption.c_str());
+  SetWindowTextW(window, caption.c_str());
   const SIZE size = Measure();
   RECT work{};
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
@@ -93,23 +80,24 @@ void COsdNoticeWindow::Show(const Notice& notice) {
   }
   const int x = work.right - kScreenMargin - size.cx;
   const int y = work.bottom - kScreenMargin - size.cy;
-  SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, kCorner, kCorner), FALSE);
-  SetLayeredWindowAttributes(hwnd_, 0, kNoticeOpacity, LWA_ALPHA);
-  SetWindowPos(hwnd_, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  InvalidateRect(hwnd_, nullptr, TRUE);
-  UpdateWindow(hwnd_);
+  Region outline(CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, kCorner, kCorner));
+  if (SetWindowRgn(window, outline.Get(), FALSE)) outline.Release();  // the window's now
+  SetLayeredWindowAttributes(window, 0, kNoticeOpacity, LWA_ALPHA);
+  SetWindowPos(window, HWND_TOPMOST, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
   shownAt_ = GetTickCount();
-  SetTimer(hwnd_, kFadeTimerId, kNoticeFadeStepMs, nullptr);
+  SetTimer(window, kFadeTimerId, kNoticeFadeStepMs, nullptr);
 }
 
 void COsdNoticeWindow::OnFadeTick() {
   const unsigned char opacity = NoticeOpacityAt(GetTickCount() - shownAt_);
   if (opacity == 0) {
-    KillTimer(hwnd_, kFadeTimerId);
-    ShowWindow(hwnd_, SW_HIDE);
+    KillTimer(Handle(), kFadeTimerId);
+    ShowWindow(Handle(), SW_HIDE);
     return;
   }
-  SetLayeredWindowAttributes(hwnd_, 0, opacity, LWA_ALPHA);
+  SetLayeredWindowAttributes(Handle(), 0, opacity, LWA_ALPHA);
 }
 
 void COsdNoticeWindow::Paint(HDC dc, const RECT& client) {
@@ -156,29 +144,7 @@ void COsdNoticeWindow::Paint(HDC dc, const RECT& client) {
   BitBlt(dc, 0, 0, width, height, m, 0, 0, SRCCOPY);
 }
 
-LRESULT CALLBACK COsdNoticeWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    // The messages of the creation itself already need the handle.
-    reinterpret_cast<COsdNoticeWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<COsdNoticeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  // No exception leaves a window procedure.
-  try {
-    return self->OnMessage(msg, wParam, lParam);
-  } catch (...) {
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-}
-
-LRESULT COsdNoticeWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT COsdNoticeWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
@@ -187,9 +153,9 @@ LRESULT COsdNoticeWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PaintDC dc(hwnd_);
+      PaintDC dc(Handle());
       RECT client{};
-      GetClientRect(hwnd_, &client);
+      GetClientRect(Handle(), &client);
       Paint(dc.Get(), client);
       return 0;
     }
@@ -202,7 +168,7 @@ LRESULT COsdNoticeWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+  return Default(msg, wParam, lParam);
 }
 
 }  // namespace pelmo

@@ -10,15 +10,15 @@
 
 #include "osd/osd_notice.h"
 #include "platform/gdi_win32.h"
+#include "platform/window_win32.h"
 
 namespace pelmo {
 
-class COsdNoticeWindow {
+class COsdNoticeWindow : public TopLevelWindow {
  public:
   static constexpr const wchar_t* kClassName = L"PelmoOsdNotice";
 
   COsdNoticeWindow() = default;
-  ~COsdNoticeWindow();
   COsdNoticeWindow(const COsdNoticeWindow&) = delete;
   COsdNoticeWindow& operator=(const COsdNoticeWindow&) = delete;
 
@@ -26,17 +26,14 @@ class COsdNoticeWindow {
   bool Create(HINSTANCE instance);
   // Shows the notice (replacing one that shows) and starts its fade timer.
   void Show(const Notice& notice);
-  HWND Handle() const { return hwnd_; }
-  bool Showing() const { return hwnd_ && IsWindowVisible(hwnd_); }
+  bool Showing() const { return Handle() && IsWindowVisible(Handle()); }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc, const RECT& client);
   SIZE Measure();
   void OnFadeTick();
 
-  HWND hwnd_ = nullptr;
   Notice notice_;
   DWORD shownAt_ = 0;
   Font labelFont_, titleFont_, detailFont_;

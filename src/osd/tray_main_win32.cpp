@@ -13,6 +13,7 @@
 
 #include "osd/tray_core.h"
 #include "osd/tray_window_win32.h"
+#include "platform/handle_win32.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
@@ -67,8 +68,9 @@ int AskRunningToQuit() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   RestrictLibrarySearch();
   const pelmo::TrayOptions options = pelmo::ParseTrayArguments(Arguments());
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName.c_str());
-  const bool anotherRuns = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+  // Held until the program ends: its existence says a companion runs.
+  const pelmo::KernelHandle mutex(CreateMutexW(nullptr, FALSE, kMutexName.c_str()));
+  const bool anotherRuns = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
   int result = 0;
   switch (pelmo::DecideTrayStart(anotherRuns, options)) {
     case pelmo::TrayStart::kEndQuietly:
@@ -82,6 +84,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
       break;
     }
   }
-  if (mutex) CloseHandle(mutex);
   return result;
 }

@@ -44,11 +44,11 @@ bool CHookLibrary::Load(const std::wstring& path) {
     // A full path: the loader takes exactly this file. Its own imports are
     // system libraries, looked up in the system folder (SetDefaultDllDirectories
     // at start-up) and, with the altered search path, beside the library.
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    loaded.set_value(module);  // `loaded` is not touched after this
+    // Freed on this thread too, when its loop ends.
+    const LoadedLibrary module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    loaded.set_value(module.Get());  // `loaded` is not touched after this
     if (!module) return;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    FreeLibrary(module);
   });
   module_ = result.get();
   if (!module_) {
@@ -91,29 +91,23 @@ CTrayWindow::CTrayWindow(HINSTANCE instance, const TrayOptions& options)
   }
 }
 
-CTrayWindow::~CTrayWindow() {
-  Shutdown();
-  if (application_) CloseHandle(application_);
-  if (icon_) DestroyIcon(icon_);
-}
+// The icon leaves the notification area in Shutdown, before icon_ is
+// destroyed with the members.
+CTrayWindow::~CTrayWindow() { Shutdown(); }
 
 bool CTrayWindow::Create() {
-  WNDCLASSEXW cls{};
-  cls.cbSize = sizeof(cls);
-  cls.lpfnWndProc = Procedure;
-  cls.hInstance = instance_;
-  cls.lpszClassName = kClassName;
-  if (!RegisterClassExW(&cls)) return false;
   // A hidden top-level window (not message-only): the application and the
   // installer find it through `OSD Handle` and may test it with IsWindow.
-  hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Pelmo companion", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                          instance_, this);
-  if (!hwnd_ || !notice_.Create(instance_)) return false;
+  const ClassInfo cls{kClassName};
+  if (!CreateTopLevel(cls, instance_, WS_EX_TOOLWINDOW, L"Pelmo companion", WS_POPUP, 0, 0, 0, 0) ||
+      !notice_.Create(instance_)) {
+    return false;
+  }
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 
-  PublishWindow(store_, kOsdHandle, hwnd_);
-  icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  PublishWindow(store_, kOsdHandle, Handle());
+  icon_.Reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
   AddIcon();
   // Per-game switching as the user last left it in the menu (on unless
   // turned off; the key exists by now, so a missing value reads -1).
@@ -142,7 +136,7 @@ void CTrayWindow::Shutdown() {
   RemoveIcon();
   // -1 only over our own handle: a companion of another session of the same
   // user may have published its window since.
-  if (hwnd_ && store_.ReadNumber(kOsdHandle) == WindowToValue(hwnd_)) UnpublishWindow(store_, kOsdHandle);
+  if (Handle() && store_.ReadNumber(kOsdHandle) == WindowToValue(Handle())) UnpublishWindow(store_, kOsdHandle);
 }
 
 // ---------------------------------------------------------------- icon and menu
@@ -150,11 +144,11 @@ void CTrayWindow::Shutdown() {
 bool CTrayWindow::AddIcon() {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
-  data.hWnd = hwnd_;
+  data.hWnd = Handle();
   data.uID = kTrayIconId;
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kWmTrayIcon;
-  data.hIcon = icon_;
+  data.hIcon = icon_.Get();
   const std::u16string_view tip = TrayString(language_, TrayText::kIconTip);
   const size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
   std::copy_n(tip.begin(), n, data.szTip);
@@ -166,42 +160,45 @@ void CTrayWindow::RemoveIcon() {
   if (!iconAdded_) return;
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
-  data.hWnd = hwnd_;
+  data.hWnd = Handle();
   data.uID = kTrayIconId;
   Shell_NotifyIconW(NIM_DELETE, &data);
   iconAdded_ = false;
 }
 
 void CTrayWindow::ShowMenu() {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  AppendMenuW(menu, MF_STRING, kMenuOpen, Wide(TrayString(language_, TrayText::kMenuOpen)).c_str());
-  UINT switchFlags = MF_STRING | (switching_ ? MF_CHECKED : MF_UNCHECKED);
-  if (!hook_.Loaded()) switchFlags |= MF_GRAYED;
-  AppendMenuW(menu, switchFlags, kMenuSwitching, Wide(TrayString(language_, TrayText::kMenuSwitching)).c_str());
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kMenuQuit, Wide(TrayString(language_, TrayText::kMenuQuit)).c_str());
-  SetMenuDefaultItem(menu, kMenuOpen, FALSE);
-  POINT at{};
-  GetCursorPos(&at);
-  // The menu closes on a click elsewhere only when its owner is in front.
-  SetForegroundWindow(hwnd_);
-  const int command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
-                                     at.x, at.y, 0, hwnd_, nullptr);
-  PostMessageW(hwnd_, WM_NULL, 0, 0);
-  DestroyMenu(menu);
-  if (command != 0) PostMessageW(hwnd_, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  int command = 0;
+  {
+    const Menu menu(CreatePopupMenu());
+    if (!menu) return;
+    const HMENU m = menu.Get();
+    AppendMenuW(m, MF_STRING, kMenuOpen, Wide(TrayString(language_, TrayText::kMenuOpen)).c_str());
+    UINT switchFlags = MF_STRING | (switching_ ? MF_CHECKED : MF_UNCHECKED);
+    if (!hook_.Loaded()) switchFlags |= MF_GRAYED;
+    AppendMenuW(m, switchFlags, kMenuSwitching, Wide(TrayString(language_, TrayText::kMenuSwitching)).c_str());
+    AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(m, MF_STRING, kMenuQuit, Wide(TrayString(language_, TrayText::kMenuQuit)).c_str());
+    SetMenuDefaultItem(m, kMenuOpen, FALSE);
+    POINT at{};
+    GetCursorPos(&at);
+    // The menu closes on a click elsewhere only when its owner is in front.
+    SetForegroundWindow(Handle());
+    command = TrackPopupMenu(m, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN, at.x, at.y, 0,
+                             Handle(), nullptr);
+    PostMessageW(Handle(), WM_NULL, 0, 0);
+  }  // the menu is gone before its command is carried out
+  if (command != 0) PostMessageW(Handle(), WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
 void CTrayWindow::SetSwitching(bool on) {
   if (on == switching_ || !hook_.Loaded()) return;
   if (on) {
-    switching_ = hook_.Install(hwnd_);
+    switching_ = hook_.Install(Handle());
   } else {
     hook_.Uninstall();
     switching_ = false;
     relay_.Cancel();
-    KillTimer(hwnd_, kRelayTimerId);
+    KillTimer(Handle(), kRelayTimerId);
   }
 }
 
@@ -211,9 +208,8 @@ HWND CTrayWindow::LiveMainWindow() { return OurPublishedWindow(store_.ReadNumber
 
 bool CTrayWindow::ApplicationStarting() {
   if (!application_) return false;
-  if (WaitForSingleObject(application_, 0) == WAIT_TIMEOUT) return true;
-  CloseHandle(application_);
-  application_ = nullptr;
+  if (WaitForSingleObject(application_.Get(), 0) == WAIT_TIMEOUT) return true;
+  application_.Reset();
   return false;
 }
 
@@ -230,9 +226,8 @@ bool CTrayWindow::StartApplication(bool hidden) {
                       &info)) {
     return false;
   }
-  CloseHandle(info.hThread);
-  if (application_) CloseHandle(application_);
-  application_ = info.hProcess;
+  const KernelHandle thread(info.hThread);  // only the process is waited for
+  application_.Reset(info.hProcess);
   return true;
 }
 
@@ -248,7 +243,7 @@ void CTrayWindow::OnProfileDispatched(int profile) {
   if (!switching_) return;
   relay_.Dispatched(profile);
   if (!relay_.Pending()) return;
-  SetTimer(hwnd_, kRelayTimerId, ProfileSwitchRelay::kRetryPeriodMs, nullptr);
+  SetTimer(Handle(), kRelayTimerId, ProfileSwitchRelay::kRetryPeriodMs, nullptr);
   StepRelay();
 }
 
@@ -268,7 +263,7 @@ void CTrayWindow::StepRelay() {
     case ProfileSwitchRelay::Action::kNone:
       break;
   }
-  if (!relay_.Pending()) KillTimer(hwnd_, kRelayTimerId);
+  if (!relay_.Pending()) KillTimer(Handle(), kRelayTimerId);
 }
 
 std::u16string CTrayWindow::ProfileName(int profile) {
@@ -297,29 +292,7 @@ void CTrayWindow::OnOsdNotify(uint32_t code, uint32_t lParam) {
 
 // ---------------------------------------------------------------- messages
 
-LRESULT CALLBACK CTrayWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    reinterpret_cast<CTrayWindow*>(create->lpCreateParams)->hwnd_ = hwnd;
-  }
-  auto* self = reinterpret_cast<CTrayWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wParam, lParam);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    PostQuitMessage(0);
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-  // No exception leaves a window procedure.
-  try {
-    return self->OnMessage(msg, wParam, lParam);
-  } catch (...) {
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-}
-
-LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CTrayWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // Both notification messages may come from any process: their arguments
   // are checked where they are used, and a code not listed is ignored.
   if (msg == WM_OSD_NOTIFY) {
@@ -351,7 +324,7 @@ LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                                   language_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
                               {}});
           break;
-        case kMenuQuit: DestroyWindow(hwnd_); break;
+        case kMenuQuit: DestroyWindow(Handle()); break;
         default: break;
       }
       return 0;
@@ -359,7 +332,7 @@ LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == kRelayTimerId) StepRelay();
       return 0;
     case WM_CLOSE:
-      DestroyWindow(hwnd_);
+      DestroyWindow(Handle());
       return 0;
     case WM_ENDSESSION:
       if (wParam) Shutdown();
@@ -370,7 +343,7 @@ LRESULT CTrayWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wParam, lParam);
+  return Default(msg, wParam, lParam);
 }
 
 }  // namespace pelmo

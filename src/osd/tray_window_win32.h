@@ -17,6 +17,8 @@
 #include "osd/osd_notice.h"
 #include "osd/osd_window_win32.h"
 #include "osd/tray_core.h"
+#include "platform/handle_win32.h"
+#include "platform/window_win32.h"
 #include "settings/desktop_contract.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_store.h"
@@ -54,7 +56,7 @@ class CHookLibrary {
   SetProfileFn setProfile_ = nullptr;
 };
 
-class CTrayWindow {
+class CTrayWindow : public TopLevelWindow {
  public:
   static constexpr const wchar_t* kClassName = L"PelmoTrayHost";
   static_assert(SameText(kClassName, kCompanionWindowClass));
@@ -76,8 +78,9 @@ class CTrayWindow {
   int Run();
 
  private:
-  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The companion lives as long as this window: its end ends the loop.
+  void OnNcDestroy() override { PostQuitMessage(0); }
 
   void OnOsdNotify(uint32_t code, uint32_t lParam);
   void OnProfileDispatched(int profile);
@@ -95,15 +98,14 @@ class CTrayWindow {
 
   HINSTANCE instance_;
   TrayOptions options_;
-  HWND hwnd_ = nullptr;
   UINT taskbarCreated_ = 0;
   NoticeLanguage language_ = NoticeLanguage::kEnglish;
   CRegistryStore store_;
   CHookLibrary hook_;
   COsdNoticeWindow notice_;
   ProfileSwitchRelay relay_;
-  HANDLE application_ = nullptr;  // the application this companion started
-  HICON icon_ = nullptr;
+  KernelHandle application_;  // the application this companion started
+  Icon icon_;
   bool iconAdded_ = false;
   bool switching_ = false;
   bool shutDown_ = false;

@@ -1,9 +1,10 @@
 #pragma once
-// Owning holders for kernel handles, registry keys, icons and menus, in the
-// manner of gdi_win32.h: each releases what it holds exactly once, and
-// moving hands the ownership on.
+// Owning holders for kernel handles, registry keys, icons, menus, image
+// lists and loaded modules, in the manner of gdi_win32.h: each releases what
+// it holds exactly once, and moving hands the ownership on.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -56,9 +57,21 @@ struct MenuTraits {
   static void Close(HMENU h) { DestroyMenu(h); }
 };
 
+struct ImageListTraits {
+  static bool Valid(HIMAGELIST h) { return h != nullptr; }
+  static void Close(HIMAGELIST h) { ImageList_Destroy(h); }
+};
+struct LoadedLibraryTraits {
+  static bool Valid(HMODULE h) { return h != nullptr; }
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
+
 using KernelHandle = OwnedHandle<HANDLE, KernelHandleTraits>;
 using RegKey = OwnedHandle<HKEY, RegKeyTraits>;
 using Icon = OwnedHandle<HICON, IconTraits>;
 using Menu = OwnedHandle<HMENU, MenuTraits>;
+using ImageList = OwnedHandle<HIMAGELIST, ImageListTraits>;
+// A library from LoadLibrary, freed with FreeLibrary.
+using LoadedLibrary = OwnedHandle<HMODULE, LoadedLibraryTraits>;
 
 }  // namespace pelmo

@@ -193,4 +193,71 @@ LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT msg, WPARAM wPara
   return outer->Dispatch(msg, wParam, lParam);
 }
 
+// ---------------------------------------------------------------- top-level windows
+
+TopLevelWindow::~TopLevelWindow() {
+  if (!hwnd_) return;
+  const HWND window = std::exchange(hwnd_, nullptr);
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  DestroyWindow(window);
+}
+
+bool TopLevelWindow::CreateTopLevel(const ClassInfo& cls, HINSTANCE instance, DWORD exStyle, const wchar_t* title,
+                                    DWORD style, int x, int y, int width, int height, HWND parent) {
+  if (hwnd_ || !cls.name) return false;
+  // A class lives as long as its module: registered by the first window,
+  // found by every later one.
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (!GetClassInfoExW(instance, cls.name, &existing)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &Procedure;
+    wc.hInstance = instance;
+    wc.hCursor = cls.cursor;
+    wc.hbrBackground = cls.background;
+    wc.lpszClassName = cls.name;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  }
+  const HWND window =
+      CreateWindowExW(exStyle, cls.name, title, style, x, y, width, height, parent, nullptr, instance, this);
+  if (!window) return false;
+  // Our procedure took the window at WM_NCCREATE; when it did not, the class
+  // is someone else's and the window none of ours.
+  if (hwnd_ != window) {
+    DestroyWindow(window);
+    return false;
+  }
+  return true;
+}
+
+LRESULT CALLBACK TopLevelWindow::Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* self = static_cast<TopLevelWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    if (self) {
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+      self->hwnd_ = window;
+    }
+  }
+  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) find no object yet.
+  auto* self = reinterpret_cast<TopLevelWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || self->hwnd_ != window) return DefWindowProcW(window, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    try {
+      self->OnNcDestroy();
+    } catch (...) {
+      // As below: nothing unwinds into the system.
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+  try {
+    return self->HandleMessage(msg, wParam, lParam);
+  } catch (...) {
+    // No exception may unwind through the system's message dispatch.
+    return DefWindowProcW(window, msg, wParam, lParam);
+  }
+}
+
 }  // namespace pelmo

@@ -1,7 +1,8 @@
 #pragma once
-// Subclassing of existing windows (the controls a dialog template creates),
-// message reflection from a parent to its self-drawing children, and the
-// module that bitmaps and templates are loaded from.
+// Top-level windows of our own classes, subclassing of existing windows (the
+// controls a dialog template creates), message reflection from a parent to
+// its self-drawing children, and the module that bitmaps and templates are
+// loaded from.
 
 #include <windows.h>
 
@@ -62,6 +63,52 @@ class SubclassedWindow {
   static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   // WindowProc, with no exception let through.
   LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+  HWND hwnd_ = nullptr;
+};
+
+// A top-level window of a class of our own (the companion's hidden window,
+// the notice, the busy indicator): the object owns the window. Its address
+// travels in CreateWindowEx's creation parameter and is kept in
+// GWLP_USERDATA from WM_NCCREATE on, so the messages of the creation itself
+// already reach HandleMessage; at WM_NCDESTROY the window lets go of the
+// object before anything else happens.
+class TopLevelWindow {
+ public:
+  // What a window class gives each of its windows.
+  struct ClassInfo {
+    const wchar_t* name = nullptr;
+    HCURSOR cursor = nullptr;      // none: the pointer keeps its shape
+    HBRUSH background = nullptr;   // none: WM_ERASEBKGND erases nothing
+  };
+
+  TopLevelWindow() = default;
+  // A window still there is cut off from the object first, so that its last
+  // messages (WM_DESTROY, WM_NCDESTROY) reach no half-destroyed object, and
+  // then destroyed. Runs after the derived destructor: a derived class that
+  // must do something while the window lives does it there.
+  virtual ~TopLevelWindow();
+  TopLevelWindow(const TopLevelWindow&) = delete;
+  TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+
+ protected:
+  // Registers the class in `instance` unless it is there already, then
+  // creates the window. False when a window exists, when either step fails,
+  // or when a class of that name with another procedure was found (the
+  // window it made is destroyed again).
+  bool CreateTopLevel(const ClassInfo& cls, HINSTANCE instance, DWORD exStyle, const wchar_t* title, DWORD style,
+                      int x, int y, int width, int height, HWND parent = nullptr);
+
+  // Every message from WM_NCCREATE up to, not including, WM_NCDESTROY.
+  virtual LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
+  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hwnd_, msg, wParam, lParam); }
+  // At WM_NCDESTROY, once the object has let go (Handle() is null by now).
+  // Not called when the destructor ends the window.
+  virtual void OnNcDestroy() {}
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
   HWND hwnd_ = nullptr;
 };
 

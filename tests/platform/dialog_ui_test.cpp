@@ -1,12 +1,15 @@
-// The windowing layer: template dialogs, subclassing, reflection, tooltips
-// and the file dialogs.
+// The windowing layer: template dialogs, top-level windows, subclassing,
+// reflection, tooltips and the file dialogs.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/application_win32.h"
 #include "platform/dialog_win32.h"
@@ -160,6 +163,123 @@ TEST(Subclass, SeesMessagesUntilDetachedAndEndsWithTheWindow) {
   DestroyWindow(d.Handle());
   EXPECT_EQ(first.Handle(), nullptr);
   EXPECT_EQ(d.Handle(), nullptr);
+}
+
+constexpr UINT kWmProbe = WM_APP + 17;
+constexpr UINT kWmThrow = WM_APP + 18;
+constexpr wchar_t kProbeClass[] = L"PelmoTestTopLevel";
+
+// What reached one probe window, kept outside the object so that it can be
+// read after the object is gone.
+struct ProbeLog {
+  std::vector<UINT> messages;
+  bool handleAtCreate = false;  // Handle() was the window already at WM_NCCREATE
+  int destroys = 0;
+  int ncDestroys = 0;
+  HWND handleAtNcDestroy = reinterpret_cast<HWND>(1);
+};
+
+class ProbeWindow : public TopLevelWindow {
+ public:
+  explicit ProbeWindow(ProbeLog& log) : log_(log) {}
+  bool Create(const wchar_t* className = kProbeClass) {
+    return CreateTopLevel(ClassInfo{className}, GetModuleHandleW(nullptr), WS_EX_TOOLWINDOW, L"probe", WS_POPUP, 0,
+                          0, 40, 30);
+  }
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    log_.messages.push_back(msg);
+    if (msg == WM_NCCREATE) log_.handleAtCreate = Handle() != nullptr;
+    if (msg == WM_DESTROY) ++log_.destroys;
+    if (msg == kWmProbe) return static_cast<LRESULT>(wParam * 10 + lParam);
+    if (msg == kWmThrow) throw std::runtime_error("handler failure");
+    return Default(msg, wParam, lParam);
+  }
+  void OnNcDestroy() override {
+    ++log_.ncDestroys;
+    log_.handleAtNcDestroy = Handle();
+  }
+
+ private:
+  ProbeLog& log_;
+};
+
+bool Saw(const ProbeLog& log, UINT msg) {
+  return std::find(log.messages.begin(), log.messages.end(), msg) != log.messages.end();
+}
+
+TEST(TopLevel, RoutesMessagesFromCreationToTheLastOne) {
+  ProbeLog log;
+  ProbeWindow window(log);
+  ASSERT_TRUE(window.Create());
+  const HWND handle = window.Handle();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_FALSE(window.Create());  // one window per object
+  // The creation's own messages reached the object, with its handle known.
+  EXPECT_TRUE(Saw(log, WM_NCCREATE));
+  EXPECT_TRUE(Saw(log, WM_CREATE));
+  EXPECT_TRUE(log.handleAtCreate);
+  // A handled message gives the handler's answer; others the default one.
+  EXPECT_EQ(SendMessageW(handle, kWmProbe, 4, 2), 42);
+  SetWindowTextW(handle, L"routed");
+  wchar_t text[16] = {};
+  GetWindowTextW(handle, text, 16);
+  EXPECT_STREQ(text, L"routed");
+  EXPECT_TRUE(Saw(log, WM_SETTEXT));
+  // A throwing handler is answered by the default handling.
+  EXPECT_EQ(SendMessageW(handle, kWmThrow, 0, 0), 0);
+  EXPECT_TRUE(IsWindow(handle));
+
+  // The window goes first: the object learns it at the last message.
+  DestroyWindow(handle);
+  EXPECT_EQ(log.destroys, 1);
+  EXPECT_EQ(log.ncDestroys, 1);
+  EXPECT_EQ(log.handleAtNcDestroy, nullptr);
+  EXPECT_EQ(window.Handle(), nullptr);
+  EXPECT_FALSE(Saw(log, WM_NCDESTROY));  // that one is the base's
+}
+
+TEST(TopLevel, AnObjectThatEndsFirstTakesItsWindowAlongUnheard) {
+  ProbeLog log;
+  HWND handle = nullptr;
+  {
+    ProbeWindow window(log);
+    ASSERT_TRUE(window.Create());
+    handle = window.Handle();
+  }
+  EXPECT_FALSE(IsWindow(handle));
+  // Cut off before it went: its last messages reached no object.
+  EXPECT_EQ(log.destroys, 0);
+  EXPECT_EQ(log.ncDestroys, 0);
+}
+
+TEST(TopLevel, TheClassIsRegisteredOnceAndServesEveryWindow) {
+  ProbeLog firstLog, secondLog;
+  ProbeWindow first(firstLog), second(secondLog);
+  ASSERT_TRUE(first.Create());
+  ASSERT_TRUE(second.Create());
+  EXPECT_NE(first.Handle(), second.Handle());
+  EXPECT_EQ(SendMessageW(second.Handle(), kWmProbe, 1, 1), 11);
+  EXPECT_FALSE(Saw(firstLog, kWmProbe));  // each window reaches its own object
+  EXPECT_TRUE(Saw(secondLog, kWmProbe));
+}
+
+TEST(TopLevel, AClassOfTheSameNameWithAnotherProcedureIsRefused) {
+  constexpr wchar_t kForeign[] = L"PelmoTestForeignClass";
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = kForeign;
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  ProbeLog log;
+  ProbeWindow window(log);
+  EXPECT_FALSE(window.Create(kForeign));
+  EXPECT_EQ(window.Handle(), nullptr);
+  EXPECT_EQ(FindWindowW(kForeign, nullptr), nullptr);  // the stray window is gone again
+  EXPECT_TRUE(log.messages.empty());
+  UnregisterClassW(kForeign, GetModuleHandleW(nullptr));
 }
 
 class DrawRecorder : public SubclassedWindow {
