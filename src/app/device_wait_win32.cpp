@@ -4,6 +4,7 @@
 
 #include "osd/osd_progress.h"
 #include "osd/osd_progress_win32.h"
+#include "platform/gdi_win32.h"
 
 namespace pelmo {
 namespace {
@@ -88,11 +89,9 @@ void CDeviceWaitView::ShowNote(uint32_t elapsedMs) {
   // Sized for the longest count (the call limit is seconds, not minutes).
   const std::wstring widest = std::wstring(kWaitingForMouseText) + L"... 00 s";
   SIZE size{};
-  if (HDC dc = GetDC(note_)) {
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    GetTextExtentPoint32W(dc, widest.c_str(), static_cast<int>(widest.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(note_, dc);
+  if (const WindowDC dc(note_); dc) {
+    SelectInto font(dc.Get(), GetStockObject(DEFAULT_GUI_FONT));  // put back before the DC goes
+    GetTextExtentPoint32W(dc.Get(), widest.c_str(), static_cast<int>(widest.size()), &size);
   }
   const int width = size.cx + 2 * kNotePadding;
   const int height = size.cy + kNotePadding;

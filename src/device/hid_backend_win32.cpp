@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/handle_win32.h"
 #include "platform/text.h"
 
 namespace pelmo {
@@ -60,8 +61,8 @@ const GUID& ClassGuid(InterfaceClass cls) {
 
 // Everything taken from hid.dll and setupapi.dll.
 struct HidApi {
-  HMODULE hid = nullptr;
-  HMODULE setup = nullptr;
+  LoadedLibrary hid;
+  LoadedLibrary setup;
   BOOLEAN(WINAPI* GetAttributes)(HANDLE, HidAttributesRecord*) = nullptr;
   BOOLEAN(WINAPI* GetProductString)(HANDLE, PVOID, ULONG) = nullptr;
   BOOLEAN(WINAPI* GetManufacturerString)(HANDLE, PVOID, ULONG) = nullptr;
@@ -87,11 +88,8 @@ bool Bind(HMODULE module, const char* name, Fn& slot) {
 class Win32Hid final : public HidBackend {
  public:
   Win32Hid() { LoadLibraries(); }
-  ~Win32Hid() override {
-    EndEnumeration();
-    if (api_.hid) FreeLibrary(api_.hid);
-    if (api_.setup) FreeLibrary(api_.setup);
-  }
+  // The libraries are freed with api_, after the enumeration that uses them.
+  ~Win32Hid() override { EndEnumeration(); }
 
   bool LibrariesLoaded() const override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -103,21 +101,21 @@ class Win32Hid final : public HidBackend {
     if (loaded_) return true;
     // From the system folder only: a hid.dll placed beside the program (or
     // anywhere else on the search path) must never be the one that runs.
-    if (!api_.hid) api_.hid = LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!api_.setup) api_.setup = LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!api_.hid) api_.hid.Reset(LoadLibraryExW(L"hid.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!api_.setup) api_.setup.Reset(LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     bool ok = api_.hid && api_.setup;
-    ok = Bind(api_.hid, "HidD_GetAttributes", api_.GetAttributes) && ok;
-    ok = Bind(api_.hid, "HidD_GetProductString", api_.GetProductString) && ok;
-    ok = Bind(api_.hid, "HidD_GetManufacturerString", api_.GetManufacturerString) && ok;
-    ok = Bind(api_.hid, "HidD_GetPreparsedData", api_.GetPreparsedData) && ok;
-    ok = Bind(api_.hid, "HidD_FreePreparsedData", api_.FreePreparsedData) && ok;
-    ok = Bind(api_.hid, "HidP_GetCaps", api_.GetCaps) && ok;
-    ok = Bind(api_.hid, "HidD_SetFeature", api_.SetFeature) && ok;
-    ok = Bind(api_.hid, "HidD_GetFeature", api_.GetFeature) && ok;
-    ok = Bind(api_.setup, "SetupDiGetClassDevsW", api_.GetClassDevs) && ok;
-    ok = Bind(api_.setup, "SetupDiEnumDeviceInterfaces", api_.EnumDeviceInterfaces) && ok;
-    ok = Bind(api_.setup, "SetupDiGetDeviceInterfaceDetailW", api_.GetDeviceInterfaceDetail) && ok;
-    ok = Bind(api_.setup, "SetupDiDestroyDeviceInfoList", api_.DestroyDeviceInfoList) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_GetAttributes", api_.GetAttributes) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_GetProductString", api_.GetProductString) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_GetManufacturerString", api_.GetManufacturerString) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_GetPreparsedData", api_.GetPreparsedData) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_FreePreparsedData", api_.FreePreparsedData) && ok;
+    ok = Bind(api_.hid.Get(), "HidP_GetCaps", api_.GetCaps) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_SetFeature", api_.SetFeature) && ok;
+    ok = Bind(api_.hid.Get(), "HidD_GetFeature", api_.GetFeature) && ok;
+    ok = Bind(api_.setup.Get(), "SetupDiGetClassDevsW", api_.GetClassDevs) && ok;
+    ok = Bind(api_.setup.Get(), "SetupDiEnumDeviceInterfaces", api_.EnumDeviceInterfaces) && ok;
+    ok = Bind(api_.setup.Get(), "SetupDiGetDeviceInterfaceDetailW", api_.GetDeviceInterfaceDetail) && ok;
+    ok = Bind(api_.setup.Get(), "SetupDiDestroyDeviceInfoList", api_.DestroyDeviceInfoList) && ok;
     loaded_ = ok;
     return loaded_;
   }

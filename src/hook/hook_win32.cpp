@@ -9,6 +9,7 @@
 
 #include "hook/hook_core.h"
 #include "hook/hook_names.h"
+#include "platform/handle_win32.h"
 #include "settings/desktop_contract.h"
 
 using namespace pelmo::hook;
@@ -86,11 +87,10 @@ class Win32HookPlatform final : public HookPlatform {
     if (pid == 0) return false;
     // The limited query right is granted on every process, elevated and
     // protected ones included, and is all the image name needs.
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) return false;
+    const pelmo::KernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return false;
     DWORD length = static_cast<DWORD>(size);
-    const BOOL ok = QueryFullProcessImageNameA(process, 0, buffer, &length);
-    CloseHandle(process);
+    const BOOL ok = QueryFullProcessImageNameA(process.Get(), 0, buffer, &length);
     if (!ok || length == 0 || length >= size) {
       buffer[0] = '\0';
       return false;
@@ -113,11 +113,9 @@ class Win32HookPlatform final : public HookPlatform {
   }
 
   bool FileOpensForReading(const char* path) override {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
+    const pelmo::KernelHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
   }
 
   bool StartProgram(const char* path) override {
@@ -134,18 +132,17 @@ class Win32HookPlatform final : public HookPlatform {
                         &startup, &info)) {
       return false;
     }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    // Nothing waits for the program: both handles go at once.
+    const pelmo::KernelHandle thread(info.hThread), started(info.hProcess);
     return true;
   }
 
   int ReadFilter(uint8_t* buffer, size_t n) override {
-    HANDLE device = CreateFileA("\\\\.\\VantorPelmoDevice", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (device == INVALID_HANDLE_VALUE) return -1;
+    const pelmo::KernelHandle device(CreateFileA("\\\\.\\VantorPelmoDevice", GENERIC_READ, 0, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!device) return -1;
     DWORD got = 0;
-    const BOOL ok = ReadFile(device, buffer, static_cast<DWORD>(n), &got, nullptr);
-    CloseHandle(device);
+    const BOOL ok = ReadFile(device.Get(), buffer, static_cast<DWORD>(n), &got, nullptr);
     // A short answer would leave the request code standing as its first byte.
     return ok && got == n ? 1 : 0;
   }

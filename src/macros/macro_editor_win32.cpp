@@ -13,6 +13,7 @@
 #include "macros/macro_script.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/file_filter.h"
+#include "platform/handle_win32.h"
 #include "resources/art/art_layout.h"
 #include "resources/bitmap_ids.h"
 #include "settings/notify.h"
@@ -121,7 +122,6 @@ CSkinMacroDlg::CSkinMacroDlg()
 
 CSkinMacroDlg::~CSkinMacroDlg() {
   RemoveHooks();
-  if (icons_) ImageList_Destroy(icons_);
 }
 
 std::optional<std::filesystem::path> CSkinMacroDlg::MacroFilePath(std::u16string_view name) const {
@@ -133,6 +133,7 @@ void CSkinMacroDlg::Publish(std::u16string_view name, int32_t value) {
 }
 
 bool CSkinMacroDlg::OnInit() {
+  editLostToOwner_ = false;
   HWND hwnd = Handle();
   SetWindowTextW(hwnd, L"Macro Editor");
   fonts_.Create(UiTexts());
@@ -230,12 +231,14 @@ void CSkinMacroDlg::SetUpControls() {
   // The instruction list: line number (hidden), instruction with its icon,
   // delay.
   HWND lv = Item(kList);
-  icons_ = ImageList_Create(IDB_MACRO_ICON_WIDTH, IDB_MACRO_ICON_HEIGHT, ILC_COLOR24 | ILC_MASK,
-                            IDB_MACRO_ICON_COUNT, 0);
-  if (icons_) {
+  ImageList icons(ImageList_Create(IDB_MACRO_ICON_WIDTH, IDB_MACRO_ICON_HEIGHT, ILC_COLOR24 | ILC_MASK,
+                                   IDB_MACRO_ICON_COUNT, 0));
+  if (icons && lv) {
     Bitmap strip(LoadSkinBitmap(IDB_MACRO_ICONS));
-    if (strip) ImageList_AddMasked(icons_, strip.Get(), IDB_MACRO_ICON_MASK);
-    ListView_SetImageList(lv, icons_, LVSIL_SMALL);
+    if (strip) ImageList_AddMasked(icons.Get(), strip.Get(), IDB_MACRO_ICON_MASK);
+    // A list without LVS_SHAREIMAGELISTS destroys its image lists with
+    // itself: from here on the list owns this one.
+    ListView_SetImageList(lv, icons.Release(), LVSIL_SMALL);
   }
   const struct {
     const wchar_t* title;
@@ -889,6 +892,7 @@ void CSkinMacroDlg::OnCancel() {
 
 void CSkinMacroDlg::CancelFromOwner() {
   if (!Handle()) return;
+  editLostToOwner_ = Modified();
   StopRecording();
   Publish(kMacroEditHandle, -1);
   End(IDCANCEL);

@@ -72,6 +72,8 @@ class CSkinMacroDlg : public Dialog, private MacroListObserver {
   const std::u16string& CurrentName() const { return currentName_; }
   bool Recording() const { return recorder_.Recording(); }
   bool Modified() const { return modified_; }
+  // The owner's close (the mouse went away) found changes not yet saved.
+  bool EditLostToOwner() const { return editLostToOwner_; }
 
  protected:
   INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -157,6 +159,7 @@ class CSkinMacroDlg : public Dialog, private MacroListObserver {
   bool insertPage_ = false;
   int insertPosition_ = kInsertKeyBefore;
   bool modified_ = false;
+  bool editLostToOwner_ = false;
   int rememberedProfile_ = -1;
   HHOOK mouseHook_ = nullptr;
   HHOOK keyboardHook_ = nullptr;
@@ -172,7 +175,6 @@ class CSkinMacroDlg : public Dialog, private MacroListObserver {
   Bitmap background_, recordPicture_, insertPicture_;
   Brush editBrush_;
   Font listFont_;
-  HIMAGELIST icons_ = nullptr;
 };
 
 }  // namespace pelmo

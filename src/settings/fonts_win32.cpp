@@ -45,8 +45,8 @@ bool CUiFonts::Create(const CUiTexts& texts) {
   bool ok = true;
   for (int i = 0; i < kFontCount; ++i) {
     const LOGFONTW lf = FontRecordToLogFont(texts.Font(i));
-    fonts_[i] = CreateFontIndirectW(&lf);
-    ok = ok && fonts_[i] != nullptr;
+    fonts_[i].Reset(CreateFontIndirectW(&lf));
+    ok = ok && fonts_[i];
   }
 
   LOGFONTW iconTitle{};
@@ -55,24 +55,19 @@ bool CUiFonts::Create(const CUiTexts& texts) {
   }
   pointSize_ = PointSizeForIconTitleHeight(iconTitle.lfHeight);
   // A point size becomes a character height at the screen's resolution.
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  int dpi = 96;
+  if (const WindowDC screen(nullptr); screen) dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(pointSize_, dpi, 720);
   lf.lfCharSet = DEFAULT_CHARSET;
   CopyFace(lf, texts.FontFace(0));
-  pointFont_ = CreateFontIndirectW(&lf);
-  return ok && pointFont_ != nullptr;
+  pointFont_.Reset(CreateFontIndirectW(&lf));
+  return ok && pointFont_;
 }
 
 void CUiFonts::Release() {
-  for (HFONT& f : fonts_) {
-    if (f != nullptr) DeleteObject(f);
-    f = nullptr;
-  }
-  if (pointFont_ != nullptr) DeleteObject(pointFont_);
-  pointFont_ = nullptr;
+  for (pelmo::Font& f : fonts_) f.Reset();
+  pointFont_.Reset();
 }
 
 }  // namespace pelmo

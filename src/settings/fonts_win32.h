@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "platform/gdi_win32.h"
 #include "settings/ui_texts.h"
 
 namespace pelmo {
@@ -17,7 +18,6 @@ LOGFONTW FontRecordToLogFont(const FontRecord& record);
 class CUiFonts {
  public:
   CUiFonts() = default;
-  ~CUiFonts() { Release(); }
   CUiFonts(const CUiFonts&) = delete;
   CUiFonts& operator=(const CUiFonts&) = delete;
 
@@ -26,15 +26,16 @@ class CUiFonts {
   void Release();
 
   HFONT Font(int index) const {
-    return index >= 0 && index < kFontCount ? fonts_[index] : nullptr;
+    return index >= 0 && index < kFontCount ? fonts_[index].Get() : nullptr;
   }
-  HFONT PointFont() const { return pointFont_; }
+  HFONT PointFont() const { return pointFont_.Get(); }
   // The size used for the point font, in tenths of a point.
   int PointSize() const { return pointSize_; }
 
  private:
-  std::array<HFONT, kFontCount> fonts_{};
-  HFONT pointFont_ = nullptr;
+  // pelmo::Font: the member function Font hides the type in here.
+  std::array<pelmo::Font, kFontCount> fonts_;
+  pelmo::Font pointFont_;
   int pointSize_ = 0;
 };
 

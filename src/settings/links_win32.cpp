@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/links.h"
+#include "platform/handle_win32.h"
 #include "platform/text.h"
 
 namespace pelmo {
@@ -26,10 +27,12 @@ bool RunProgram(std::u16string_view path) {
   const std::u16string application(path);
   // The existence check: an existing file that opens for reading. A folder
   // does not open without backup semantics, so it fails here too.
-  HANDLE check = CreateFileW(AsWide(application), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (check == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(check);
+  {
+    // Closed again before the program starts: it opens the same file.
+    const KernelHandle check(CreateFileW(AsWide(application), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!check) return false;
+  }
 
   // The application name says which program starts, so a path with spaces is
   // never split into a program and arguments. The command line is that path
@@ -44,8 +47,8 @@ bool RunProgram(std::u16string_view path) {
   if (!CreateProcessW(AsWide(application), mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // Nothing waits for the program: both handles go at once.
+  const KernelHandle thread(process.hThread), started(process.hProcess);
   return true;
 }
 

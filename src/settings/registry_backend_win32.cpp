@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/handle_win32.h"
 #include "platform/platform_guard.h"
 #include "platform/text.h"
 
@@ -12,33 +13,6 @@ namespace pelmo {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "registry names are UTF-16");
-
-// Owns an HKEY for the length of one scope.
-class UniqueHkey {
- public:
-  UniqueHkey() = default;
-  explicit UniqueHkey(HKEY key) : key_(key) {}
-  ~UniqueHkey() { Reset(); }
-  UniqueHkey(const UniqueHkey&) = delete;
-  UniqueHkey& operator=(const UniqueHkey&) = delete;
-  HKEY* Out() {
-    Reset();
-    return &key_;
-  }
-  HKEY Get() const { return key_; }
-  HKEY Release() {
-    HKEY k = key_;
-    key_ = nullptr;
-    return k;
-  }
-  void Reset() {
-    if (key_ != nullptr) RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 // Value names arrive as views without a terminator; names with an embedded
 // zero would silently name another value, so they are refused.
@@ -55,8 +29,8 @@ Win32RegistryBackend::Win32RegistryBackend(std::wstring subKey) : subKey_(std::m
 
 long Win32RegistryBackend::OpenKey(RegKeyId& key) {
   key = 0;
-  UniqueHkey holder;
-  const LONG e = RegOpenKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, KEY_ALL_ACCESS, holder.Out());
+  RegKey holder;
+  const LONG e = RegOpenKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, KEY_ALL_ACCESS, holder.Receive());
   if (e != ERROR_SUCCESS) return e;
   key = reinterpret_cast<RegKeyId>(holder.Release());
   return ERROR_SUCCESS;
@@ -64,9 +38,9 @@ long Win32RegistryBackend::OpenKey(RegKeyId& key) {
 
 long Win32RegistryBackend::CreateKey(RegKeyId& key) {
   key = 0;
-  UniqueHkey holder;
+  RegKey holder;
   const LONG e = RegCreateKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, nullptr,
-                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, holder.Out(),
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, holder.Receive(),
                                  nullptr);
   if (e != ERROR_SUCCESS) return e;
   key = reinterpret_cast<RegKeyId>(holder.Release());

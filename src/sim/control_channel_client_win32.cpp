@@ -2,17 +2,11 @@
 // processes.
 #include <memory>
 
+#include "platform/handle_win32.h"
 #include "sim/control_channel_win32.h"
 
 namespace pelmo {
 namespace {
-
-struct PipeHandle {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  ~PipeHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
 
 // An answer longer than this (a trace of a very long run) is taken as a
 // broken channel rather than grown without bound.
@@ -43,18 +37,19 @@ std::optional<std::string> Exchange(HANDLE pipe, const std::string& request) {
 }  // namespace
 
 ControlTransport ConnectVirtualMouseControl(const std::wstring& pipeName, DWORD timeoutMs) {
-  auto pipe = std::make_shared<PipeHandle>();
+  // Shared by the copies of the transport; the last one closes the pipe.
+  auto pipe = std::make_shared<KernelHandle>();
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
-    pipe->handle = CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
-    if (pipe->handle != INVALID_HANDLE_VALUE) break;
+    pipe->Reset(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    if (*pipe) break;
     if (GetTickCount64() >= deadline) return {};
     // Not there yet, or every instance busy: wait a little and try again.
     if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(pipeName.c_str(), 100);
     else Sleep(50);
   }
-  return [pipe](const std::string& request) { return Exchange(pipe->handle, request); };
+  return [pipe](const std::string& request) { return Exchange(pipe->Get(), request); };
 }
 
 }  // namespace pelmo

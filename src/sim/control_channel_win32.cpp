@@ -53,12 +53,11 @@ bool CVirtualMouseControlServer::Start(VirtualHidBackend& backend, const std::ws
   if (thread_.joinable()) return false;
   backend_ = &backend;
   name_ = pipeName;
-  pending_ = CreateInstance(true);
-  if (pending_ == INVALID_HANDLE_VALUE) return false;
-  stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  pending_.Reset(CreateInstance(true));
+  if (!pending_) return false;
+  stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!stop_) {
-    CloseHandle(pending_);
-    pending_ = INVALID_HANDLE_VALUE;
+    pending_.Reset();
     return false;
   }
   thread_ = std::thread([this] { Serve(); });
@@ -67,45 +66,40 @@ bool CVirtualMouseControlServer::Start(VirtualHidBackend& backend, const std::ws
 
 void CVirtualMouseControlServer::Stop() {
   if (!thread_.joinable()) return;
-  SetEvent(stop_);
+  SetEvent(stop_.Get());
   thread_.join();
-  CloseHandle(stop_);
-  stop_ = nullptr;
+  stop_.Reset();
 }
 
 void CVirtualMouseControlServer::Serve() {
-  HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE pipe = pending_;
-  pending_ = INVALID_HANDLE_VALUE;
-  while (connected && pipe != INVALID_HANDLE_VALUE) {
+  const KernelHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  KernelHandle pipe(std::move(pending_));
+  while (connected && pipe) {
     OVERLAPPED overlapped{};
-    overlapped.hEvent = connected;
-    ResetEvent(connected);
-    const BOOL started = ConnectNamedPipe(pipe, &overlapped);
-    if (Complete(pipe, overlapped, stop_, started, nullptr)) ServeClient(pipe);
-    DisconnectNamedPipe(pipe);
-    if (WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) break;
-    // A fresh instance for the next client keeps the name alive meanwhile.
-    HANDLE next = CreateInstance(false);
-    CloseHandle(pipe);
-    pipe = next;
+    overlapped.hEvent = connected.Get();
+    ResetEvent(connected.Get());
+    const BOOL started = ConnectNamedPipe(pipe.Get(), &overlapped);
+    if (Complete(pipe.Get(), overlapped, stop_.Get(), started, nullptr)) ServeClient(pipe.Get());
+    DisconnectNamedPipe(pipe.Get());
+    if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) break;
+    // A fresh instance for the next client keeps the name alive meanwhile:
+    // it exists before the old one is closed.
+    pipe = KernelHandle(CreateInstance(false));
   }
-  if (pipe != INVALID_HANDLE_VALUE) CloseHandle(pipe);
-  if (connected) CloseHandle(connected);
 }
 
 void CVirtualMouseControlServer::ServeClient(HANDLE pipe) {
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!done) return;
   std::string pending;
   std::vector<char> chunk(4096);
   for (;;) {
     OVERLAPPED overlapped{};
-    overlapped.hEvent = done;
-    ResetEvent(done);
+    overlapped.hEvent = done.Get();
+    ResetEvent(done.Get());
     DWORD got = 0;
     const BOOL started = ReadFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), nullptr, &overlapped);
-    if (!Complete(pipe, overlapped, stop_, started, &got) || got == 0) break;
+    if (!Complete(pipe, overlapped, stop_.Get(), started, &got) || got == 0) break;
     pending.append(chunk.data(), got);
 
     bool tooLong = false;
@@ -124,15 +118,12 @@ void CVirtualMouseControlServer::ServeClient(HANDLE pipe) {
     size_t sent = 0;
     while (sent < answers.size()) {
       OVERLAPPED write{};
-      write.hEvent = done;
-      ResetEvent(done);
+      write.hEvent = done.Get();
+      ResetEvent(done.Get());
       DWORD wrote = 0;
       const DWORD part = static_cast<DWORD>(std::min<size_t>(answers.size() - sent, kPipeBuffer));
       const BOOL writing = WriteFile(pipe, answers.data() + sent, part, nullptr, &write);
-      if (!Complete(pipe, write, stop_, writing, &wrote) || wrote == 0) {
-        CloseHandle(done);
-        return;
-      }
+      if (!Complete(pipe, write, stop_.Get(), writing, &wrote) || wrote == 0) return;
       sent += wrote;
     }
     // A client that sends an endless line is dropped after the answer.
@@ -141,7 +132,6 @@ void CVirtualMouseControlServer::ServeClient(HANDLE pipe) {
       break;
     }
   }
-  CloseHandle(done);
 }
 
 bool StartVirtualMouseControl(VirtualHidBackend& backend, const std::filesystem::path& firstMemoryFile) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/handle_win32.h"
 #include "sim/control_channel.h"
 
 namespace pelmo {
@@ -36,8 +37,8 @@ class CVirtualMouseControlServer {
 
   VirtualHidBackend* backend_ = nullptr;
   std::wstring name_;
-  HANDLE stop_ = nullptr;
-  HANDLE pending_ = INVALID_HANDLE_VALUE;  // the first pipe instance, made by Start
+  KernelHandle stop_;
+  KernelHandle pending_;  // the first pipe instance, made by Start
   std::thread thread_;
 };
 

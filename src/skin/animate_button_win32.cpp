@@ -15,20 +15,18 @@ CAnimateHoverButton::~CAnimateHoverButton() {
 }
 
 void CAnimateHoverButton::FreeBitmaps() {
-  for (HBITMAP b : bitmaps_)
-    if (b) DeleteObject(b);
   bitmaps_.clear();
 }
 
 bool CAnimateHoverButton::LoadBitmaps(int firstId) {
   FreeBitmaps();
   try {
-    bitmaps_.assign(size_t(frames_.count), nullptr);
+    bitmaps_.resize(size_t(frames_.count));
   } catch (const std::bad_alloc&) {
     return false;
   }
   // A missing frame stays empty and is simply not drawn.
-  for (int i = 0; i < frames_.count; ++i) bitmaps_[size_t(i)] = LoadSkinBitmap(firstId + i);
+  for (int i = 0; i < frames_.count; ++i) bitmaps_[size_t(i)].Reset(LoadSkinBitmap(firstId + i));
   return true;
 }
 
@@ -105,13 +103,13 @@ void CAnimateHoverButton::DrawFrame(HDC dc) {
   if (parent && !IsWindowVisible(parent)) return;
   RECT client;
   GetClientRect(Handle(), &client);
-  SIZE size = BitmapSize(bitmaps_[size_t(i)]);
+  SIZE size = BitmapSize(bitmaps_[size_t(i)].Get());
   int x = (client.right - size.cx) / 2;
   int y = (client.bottom - size.cy) / 2;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   MemoryDC source(dc);
-  SelectInto select(source.Get(), bitmaps_[size_t(i)]);
+  SelectInto select(source.Get(), bitmaps_[size_t(i)].Get());
   BitBlt(dc, x, y, size.cx, size.cy, source.Get(), 0, 0, SRCCOPY);
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
 #include "skin/animation_frames.h"
 
@@ -37,7 +38,7 @@ class CAnimateHoverButton : public SubclassedWindow {
   bool LoadBitmaps(int firstId);
   void Draw();
 
-  std::vector<HBITMAP> bitmaps_;
+  std::vector<Bitmap> bitmaps_;
   AnimationFrames frames_;
   bool tracking_ = false;
   bool animating_ = false;

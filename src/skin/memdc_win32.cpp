@@ -11,42 +11,39 @@ CMyMemDC::CMyMemDC(HDC target, const RECT* rect, bool copyBackground) : target_(
   int width = rect_.right - rect_.left;
   int height = rect_.bottom - rect_.top;
   if (width <= 0 || height <= 0) return;
-  memory_ = CreateCompatibleDC(target);
-  bitmap_ = memory_ ? CreateCompatibleBitmap(target, width, height) : nullptr;
+  memory_.emplace(target);
+  if (*memory_) bitmap_.Reset(CreateCompatibleBitmap(target, width, height));
   if (!bitmap_) {
-    if (memory_) DeleteDC(memory_);
-    memory_ = nullptr;
+    memory_.reset();
     return;  // draw straight through rather than not at all
   }
-  oldBitmap_ = SelectObject(memory_, bitmap_);
-  SetMapMode(memory_, GetMapMode(target));
+  const HDC memory = memory_->Get();
+  selected_.emplace(memory, bitmap_.Get());
+  SetMapMode(memory, GetMapMode(target));
   if (GetMapMode(target) != MM_TEXT) {
     SIZE extent;
     GetWindowExtEx(target, &extent);
-    SetWindowExtEx(memory_, extent.cx, extent.cy, nullptr);
+    SetWindowExtEx(memory, extent.cx, extent.cy, nullptr);
     GetViewportExtEx(target, &extent);
-    SetViewportExtEx(memory_, extent.cx, extent.cy, nullptr);
+    SetViewportExtEx(memory, extent.cx, extent.cy, nullptr);
   }
   // The buffer's pixel (0, 0) is the rectangle's top-left corner, so the
   // caller draws with the target's coordinates.
-  SetWindowOrgEx(memory_, rect_.left, rect_.top, nullptr);
+  SetWindowOrgEx(memory, rect_.left, rect_.top, nullptr);
   buffered_ = true;
   if (copyBackground) {
-    BitBlt(memory_, rect_.left, rect_.top, width, height, target, rect_.left, rect_.top, SRCCOPY);
+    BitBlt(memory, rect_.left, rect_.top, width, height, target, rect_.left, rect_.top, SRCCOPY);
   } else {
-    HBRUSH brush = CreateSolidBrush(GetBkColor(target));
-    FillRect(memory_, &rect_, brush);
-    DeleteObject(brush);
+    const Brush background(CreateSolidBrush(GetBkColor(target)));
+    FillRect(memory, &rect_, background.Get());
   }
 }
 
 CMyMemDC::~CMyMemDC() {
   if (!buffered_) return;
-  BitBlt(target_, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, memory_,
+  BitBlt(target_, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, memory_->Get(),
          rect_.left, rect_.top, SRCCOPY);
-  SelectObject(memory_, oldBitmap_);
-  DeleteObject(bitmap_);
-  DeleteDC(memory_);
+  // The members release the rest (see the header).
 }
 
 }  // namespace pelmo

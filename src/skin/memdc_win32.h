@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "platform/gdi_win32.h"
+
 namespace pelmo {
 
 class CMyMemDC {
@@ -16,16 +20,18 @@ class CMyMemDC {
   CMyMemDC(const CMyMemDC&) = delete;
   CMyMemDC& operator=(const CMyMemDC&) = delete;
 
-  HDC Get() const { return buffered_ ? memory_ : target_; }
+  HDC Get() const { return buffered_ ? memory_->Get() : target_; }
   operator HDC() const { return Get(); }
   const RECT& Rect() const { return rect_; }
   bool IsBuffered() const { return buffered_; }
 
  private:
   HDC target_;
-  HDC memory_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
+  // Declared in the order they are made; they end the other way round, as a
+  // DC needs: its old bitmap back in, then the buffer deleted, then the DC.
+  std::optional<MemoryDC> memory_;
+  Bitmap bitmap_;
+  std::optional<SelectInto> selected_;
   RECT rect_{};
   bool buffered_ = false;
 };

@@ -1,5 +1,6 @@
 #include "skin/region_win32.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/gdi_win32.h"
@@ -10,7 +11,7 @@ namespace pelmo {
 namespace {
 
 // Unites one batch of run rectangles into *result.
-bool AddBatch(HRGN* result, const std::vector<RunRect>& batch) {
+bool AddBatch(Region* result, const std::vector<RunRect>& batch) {
   size_t bytes = sizeof(RGNDATAHEADER) + batch.size() * sizeof(RECT);
   std::vector<unsigned char> storage(bytes);
   auto* data = reinterpret_cast<RGNDATA*>(storage.data());
@@ -29,14 +30,13 @@ bool AddBatch(HRGN* result, const std::vector<RunRect>& batch) {
     if (r.bottom > bounds.bottom) bounds.bottom = r.bottom;
   }
   data->rdh.rcBound = bounds;
-  HRGN part = ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), data);
+  Region part(ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), data));
   if (!part) return false;
   if (!*result) {
-    *result = part;
+    *result = std::move(part);
     return true;
   }
-  CombineRgn(*result, *result, part, RGN_OR);
-  DeleteObject(part);
+  CombineRgn(result->Get(), result->Get(), part.Get(), RGN_OR);
   return true;
 }
 
@@ -64,15 +64,12 @@ HRGN RegionFromBitmapHandle(HBITMAP bitmap, COLORREF keyColour, SIZE* size) {
   if (!dc) return nullptr;
   if (GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(s.cy), pixels.data(), &info, DIB_RGB_COLORS) != s.cy)
     return nullptr;
-  HRGN result = nullptr;
+  Region result;
   long long found = ScanRegionRuns(pixels.data(), s.cx, s.cy, size_t(s.cx), keyColour,
                                    [&](const std::vector<RunRect>& batch) { return AddBatch(&result, batch); });
-  if (found < 0) {
-    if (result) DeleteObject(result);
-    return nullptr;
-  }
-  if (!result) result = CreateRectRgn(0, 0, 0, 0);  // nothing but the key colour
-  return result;
+  if (found < 0) return nullptr;
+  if (!result) result.Reset(CreateRectRgn(0, 0, 0, 0));  // nothing but the key colour
+  return result.Release();  // the caller's now
 }
 
 HRGN RegionFromBitmap(int bitmapId, COLORREF keyColour, SIZE* size, HINSTANCE module) {
