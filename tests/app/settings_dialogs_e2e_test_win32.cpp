@@ -393,15 +393,13 @@ TEST_F(SettingsDialogs, PowerSliderStepAndBatteryPictures) {
   const HWND handle = reinterpret_cast<HWND>(static_cast<intptr_t>(ReadStoreNumber(L"Power Control Handle")));
   EXPECT_EQ(handle, dialog);
   HWND battery = GetDlgItem(dialog, 1746);
-  // A measure of 59 is level 2.
-  PostMessageW(dialog, kWmUiNotify, 18, 59 << 16);
-  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_battery_2.bmp"); }, 3000));
-  // While the status flag is set the battery charges: the plugged pictures
-  // follow each other from level 2 on.
+  // A measure of 59 is level 2. The flag byte of a notice does not start
+  // the charging animation: the dialog keeps the flag the main window
+  // handed over when it opened it.
   PostMessageW(dialog, kWmUiNotify, 18, 59 << 16 | 1);
-  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_3.bmp"); }, 3000));
-  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_5.bmp"); }, 3000));
-  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_2.bmp"); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_battery_2.bmp"); }, 3000));
+  Sleep(1200);  // two animation steps
+  EXPECT_TRUE(ScreenMatchesBitmap(battery, Bitmaps() / "power_battery_2.bmp"));
 
   // The stored delay code 7 puts the thumb on position 3 (its centre at
   // 7 + 3 / 9 x 246 of the 261-pixel channel, the thumb 15 wide); a click on
@@ -423,6 +421,29 @@ TEST_F(SettingsDialogs, PowerSliderStepAndBatteryPictures) {
   EXPECT_EQ(Committed(B0 + 79, 2), (std::vector<uint8_t>{6, 52}));
 }
 
+// The charging flag the main window holds when it opens the dialog drives the
+// animation; a notice inside the dialog changes only the measure, so a flag
+// byte of 0 there does not stop it.
+TEST_F(SettingsDialogs, PowerChargingFollowsTheMainWindowsFlagThroughANotice) {
+  Show();
+  // The main window takes the flag while no dialog runs; sent, so it is taken
+  // before the click that opens the dialog.
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window_, kWmUiNotify, 18, 59 << 16 | 1, SMTO_NORMAL, 5000, &result));
+  HWND dialog = Open(1746, L"Power");
+  ASSERT_TRUE(dialog) << "no power dialog";
+  HWND battery = GetDlgItem(dialog, 1746);
+  // Level 2 at the start, then the plugged pictures follow each other.
+  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_3.bmp"); }, 3000));
+  // A measure of 62 with a flag byte of 0: the animation goes on from level 4.
+  PostMessageW(dialog, kWmUiNotify, 18, 62 << 16);
+  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_5.bmp"); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return ScreenMatchesBitmap(battery, Bitmaps() / "power_charging_4.bmp"); }, 3000));
+  EXPECT_FALSE(ScreenMatchesBitmap(battery, Bitmaps() / "power_battery_4.bmp"));
+  ClickControl(dialog, IDCANCEL);
+  ASSERT_TRUE(Closed(dialog));
+}
+
 TEST_F(SettingsDialogs, UnplugClosesTheOpenDialogWithItsCancelAndStoresNothing) {
   Poke(B0, {0x08, 0x2A, 0x40, 16, 17, 32, 33, 64, 65, 100, 101});
   WriteStoreNumber(L"PF0 X-Y DPI Enabled", 0);
@@ -439,6 +460,14 @@ TEST_F(SettingsDialogs, UnplugClosesTheOpenDialogWithItsCancelAndStoresNothing) 
   EXPECT_TRUE(Closed(dialog)) << "the dialog stays after unplugging";
   EXPECT_EQ(ReadStoreNumber(L"Configure Handle"), -1);
   EXPECT_TRUE(WaitFor([&] { return ReadStoreNumber(L"Current Dialog") == 0; }, 3000));
+  // The edit went with the dialog: the user is told it was not saved.
+  HWND told = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (told = pelmo_test::FindMessageBox(pelmo_->Id(), window_)) && IsWindowVisible(told); }, 5000))
+      << "the lost edit was not told";
+  EXPECT_EQ(pelmo_test::ItemText(told, 999), L"Failed to save mouse setting!");
+  pelmo::test::BringToFront(told);
+  ClickControl(told, IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(told) || !IsWindowVisible(told); }, 5000));
   ASSERT_TRUE(control_->Replug(0));
   EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000));
   EXPECT_EQ(Committed(B0, 0x80), before);
