@@ -308,6 +308,13 @@ void CSkinDlgCore::ChooseCategory(int category) {
   applyEnabled_ = true;
 }
 
+SwitchLook CSkinDlgCore::MouseSideSwitch() const {
+  if (mode_ != kModeAssign) return {};
+  if (page_ == kPageSingleKey) return {true, true, keySide_ ? kSwitchOther : kSwitchChosen};
+  if (category_ == kCategorySensitivity) return {true, false, kSwitchOther};
+  return {};
+}
+
 void CSkinDlgCore::ShowPage(int category) {
   sensitivityKind_ = -1;
   runModeEntry_ = -1;

@@ -133,6 +133,17 @@ inline constexpr int kRepeatMax = 256;
 std::u16string RepeatCountText(uint32_t count);
 uint8_t RepeatCountFromText(std::u16string_view text);
 
+// The two-sided switches 1084 and 1085: the picture of the chosen side and
+// of the other one.
+inline constexpr int kSwitchChosen = 361;
+inline constexpr int kSwitchOther = 362;
+struct SwitchLook {
+  bool shown = false;
+  bool enabled = false;
+  int picture = 0;  // kSwitchChosen or kSwitchOther while shown
+  bool operator==(const SwitchLook&) const = default;
+};
+
 // Launch display name: after the last backslash, up to the first "." or the
 // end, at most 63 characters.
 std::u16string LaunchDisplayNameOf(std::u16string_view path);
@@ -230,6 +241,10 @@ class CSkinDlgCore {
   int profile() const { return profile_; }
   // The caption of the page's list button 1808 (a function, run mode or kind).
   std::u16string ListCaption() const;
+  // Switch 1084 of the assignment editor's page: the mouse side of page
+  // Single Key, and on the sensitivity pages a reminder, disabled, that the
+  // button no longer has a mouse function.
+  SwitchLook MouseSideSwitch() const;
   // What the list 1807 holds on this page.
   std::vector<std::u16string> ListEntries() const;
   const std::u16string& macroName() const { return macroName_; }

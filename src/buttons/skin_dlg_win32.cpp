@@ -27,6 +27,10 @@ constexpr COLORREF kCaptionColour = RGB(235, 235, 240);
 constexpr int kDragHeight = 30;
 constexpr int kSliderStart = 40;
 constexpr int kLevelEditChars = 4;
+// Switch 1084 on the sensitivity pages: right of the page heading, level
+// with the list button 1808.
+constexpr art::PixelRect kMouseSideOnSensitivity{200, 112, 44, 22};
+static_assert(kSwitchChosen == IDB_SWITCH_ON && kSwitchOther == IDB_SWITCH_OFF);
 constexpr int kCountEditChars = 3;
 
 // Tooltip rows of the text tables.
@@ -423,11 +427,8 @@ void CSkinDlg::ShowPage() {
       const bool key = core_->keySide();
       Place(Item(IDC_SKIN_MOUSE_SIDE), as::kMouseSide);
       Place(Item(IDC_SKIN_KEY_SIDE), as::kKeySide);
-      SetSwitch(IDC_SKIN_MOUSE_SIDE, key ? IDB_SWITCH_OFF : IDB_SWITCH_ON);
       SetSwitch(IDC_SKIN_KEY_SIDE, key ? IDB_SWITCH_ON : IDB_SWITCH_OFF);
-      buttons_[IDC_SKIN_MOUSE_SIDE]->SetTipText(Wide(texts.Tooltip(kTipMouseSide)).c_str());
       buttons_[IDC_SKIN_KEY_SIDE]->SetTipText(Wide(texts.Tooltip(kTipKeySide)).c_str());
-      EnableWindow(Item(IDC_SKIN_MOUSE_SIDE), TRUE);
       Place(function, as::kPageList);
       EnableWindow(function, !key);
       Place(Item(IDC_SKIN_KEY_HELD), Inset(as::kKeyNow));
@@ -436,7 +437,7 @@ void CSkinDlg::ShowPage() {
       EnableWindow(Item(IDC_SKIN_KEY_PRESSED), key);
       SetItemText(IDC_SKIN_KEY_HELD, key ? core_->heldKeyName() : std::u16string());
       if (!key) SetItemText(IDC_SKIN_KEY_PRESSED, u"");
-      for (int id : {IDC_SKIN_MOUSE_SIDE, IDC_SKIN_KEY_SIDE, IDC_SKIN_FUNCTION, IDC_SKIN_FUNCTION_LIST,
+      for (int id : {IDC_SKIN_KEY_SIDE, IDC_SKIN_FUNCTION, IDC_SKIN_FUNCTION_LIST,
                      IDC_SKIN_KEY_HELD, IDC_SKIN_KEY_PRESSED})
         Show(Item(id), true);
       // The captured keys reach the dialog, not a list or an edit.
@@ -465,6 +466,9 @@ void CSkinDlg::ShowPage() {
       const bool sensitivity = category == kCategorySensitivity;
       Show(function, sensitivity);
       Show(Item(IDC_SKIN_FUNCTION_LIST), sensitivity);
+      // The sensitivity pictures have their heading where page Single Key
+      // has the mouse-function switch, so the switch moves right of it.
+      if (sensitivity) Place(Item(IDC_SKIN_MOUSE_SIDE), kMouseSideOnSensitivity);
       if (page == kPageTemporary) {
         Place(Item(IDC_SKIN_KEY_SIDE), as::kXYSwitch);
         SetSwitch(IDC_SKIN_KEY_SIDE, core_->separateXY() ? IDB_SWITCH_ON : IDB_SWITCH_OFF);
@@ -493,6 +497,13 @@ void CSkinDlg::ShowPage() {
       break;
     default:
       break;
+  }
+  const SwitchLook mouseSide = core_->MouseSideSwitch();
+  if (mouseSide.shown) {
+    SetSwitch(IDC_SKIN_MOUSE_SIDE, mouseSide.picture);
+    buttons_[IDC_SKIN_MOUSE_SIDE]->SetTipText(Wide(texts.Tooltip(kTipMouseSide)).c_str());
+    EnableWindow(Item(IDC_SKIN_MOUSE_SIDE), mouseSide.enabled);
+    Show(Item(IDC_SKIN_MOUSE_SIDE), true);
   }
   if (page != pagePictureId_) {
     pagePictureId_ = page;

@@ -41,7 +41,9 @@ constexpr int kApply = 1729;
 constexpr int kCategory = 1785;
 constexpr int kFunction = 1808;
 constexpr int kMacroFile = 1810;
+constexpr int kMouseSide = 1084;
 constexpr int kKeySide = 1085;
+constexpr int kValueCommon = 1840;
 constexpr int kPressed = 1819;
 constexpr int kPageButton = 1820;
 
@@ -142,6 +144,35 @@ int StoreNumber(const wchar_t* name) {
       ERROR_SUCCESS)
     return -1;
   return static_cast<int>(value);
+}
+
+std::filesystem::path Bitmaps() {
+  const char* source = std::getenv("PELMO_SOURCE_DIR");
+  return std::filesystem::path(source ? source : ".") / "src" / "resources" / "bitmaps";
+}
+
+// The screen under a picture button against one frame of its strip of four
+// frames stacked top to bottom (normal, pressed, hovered, disabled).
+bool ScreenShowsFrame(HWND control, const std::filesystem::path& file, int frame) {
+  HBITMAP strip = static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (!strip) return false;
+  BITMAP info{};
+  GetObjectW(strip, sizeof info, &info);
+  const int h = info.bmHeight / 4;
+  RECT r{};
+  GetWindowRect(control, &r);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, strip);
+  bool same = r.right - r.left == info.bmWidth && r.bottom - r.top == h;
+  for (int y = 0; y < h && same; ++y)
+    for (int x = 0; x < info.bmWidth && same; ++x)
+      same = GetPixel(screen, r.left + x, r.top + y) == GetPixel(memory, x, frame * h + y);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(strip);
+  return same;
 }
 
 class ButtonDialogEndToEnd : public ::testing::Test {
@@ -444,6 +475,42 @@ TEST_F(ButtonDialogEndToEnd, LevelsEditorCancelPutsBackEveryByteWithTheAxisOrder
   EXPECT_EQ(sent[8], (Bytes8{0xC4, 0x0F, 0x01, 0x01, 0, 0, 0, 0}));
   ClickItem(dialog, 2);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }, 5000));
+}
+
+// On the sensitivity pages the mouse-function switch stays in view, disabled,
+// showing its "other side" picture 362; the value text over the common slider
+// starts at x = p * 335 / 164 + 76 of the dialog.
+TEST_F(ButtonDialogEndToEnd, SensitivityPagesShowTheMouseSideSwitchDisabledAndTheValueAtTheFormula) {
+  Start();
+  HWND dialog = OpenSlot(4);
+  ASSERT_TRUE(dialog);
+  HWND mouseSide = GetDlgItem(dialog, kMouseSide);
+  Choose(dialog, kCategory, 3);
+  for (int kind : {1, 3, 0}) {  // Level up (page Level), On the fly (page Plain), Temporary
+    SCOPED_TRACE(kind);
+    Choose(dialog, kFunction, kind);
+    EXPECT_TRUE(IsWindowVisible(mouseSide));
+    EXPECT_FALSE(IsWindowEnabled(mouseSide));
+    EXPECT_TRUE(WaitFor([&] { return ScreenShowsFrame(mouseSide, Bitmaps() / "switch_off.bmp", 3); }, 3000));
+  }
+  Shot(dialog, L"assign-temporary-mouse-side.png");
+  HWND value = GetDlgItem(dialog, kValueCommon);
+  ASSERT_TRUE(IsWindowVisible(value));
+  for (int click : {0, 100, 300}) {
+    ClickAt(dialog, 97 + 6 + click, 236);  // on the common slider
+    Sleep(300);
+    const int p = std::stoi(ItemText(dialog, kValueCommon)) / 50;
+    RECT r{};
+    GetWindowRect(value, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(dialog, &at);
+    EXPECT_EQ(at.x, p * 335 / 164 + 76) << "value " << p;
+  }
+  // Back on page Single Key the switch is the mouse side again, enabled.
+  Choose(dialog, kCategory, 2);
+  EXPECT_TRUE(IsWindowEnabled(mouseSide));
+  ClickItem(dialog, 2);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
 }
 
 TEST_F(ButtonDialogEndToEnd, TemporarySensitivityAndUnplugClosesTheDialog) {

@@ -450,6 +450,55 @@ TEST_F(SkinDlgTest, PagesGiveTheirRecords) {
   EXPECT_TRUE(Commands(*mouse).empty());
 }
 
+// Switch 1084: the mouse side of page Single Key (picture 361 when chosen,
+// 362 when the key side is), shown disabled with picture 362 on every
+// sensitivity page, hidden on the other pages.
+TEST_F(SkinDlgTest, MouseSideSwitchPerPage) {
+  struct Case {
+    const char* what;
+    ButtonRecord record;
+    int page;
+    SwitchLook look;
+  };
+  const Case cases[] = {
+      {"temporary", {16, 40, 40, 0, 0}, kPageTemporary, {true, false, 362}},
+      {"level up", {9, 0, 0, 0, 0}, kPageLevel, {true, false, 362}},
+      {"rotate", {11, 0, 0, 0, 0}, kPageLevel, {true, false, 362}},
+      {"on the fly", {21, 0, 0, 0, 0}, kPagePlain, {true, false, 362}},
+      {"mouse side", {1, 2, 0, 0, 0}, kPageSingleKey, {true, true, 361}},
+      {"key side", {2, 0, 0x3E, 0, 0}, kPageSingleKey, {true, true, 362}},
+      {"disable", {255, 0, 0, 0, 0}, kPagePlain, {}},
+      {"launch", {15, 0, 0, 0, 0}, kPageLaunch, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetImageRecord(6, c.record);
+    AssignmentRequest request = Request(6);
+    CSkinDlgCore dlg(kModeAssign, Context(), host);
+    dlg.LoadAssignment(&request);
+    dlg.ShowCategoryOfRecord();
+    ASSERT_EQ(dlg.page(), c.page);
+    EXPECT_EQ(dlg.MouseSideSwitch(), c.look);
+  }
+  // Changing the kind keeps the sensitivity look; leaving the category for
+  // one without the switch hides it; the levels editor has none of its own.
+  SetImageRecord(6, {16, 40, 40, 0, 0});
+  AssignmentRequest request = Request(6);
+  CSkinDlgCore dlg(kModeAssign, Context(), host);
+  dlg.LoadAssignment(&request);
+  dlg.ShowCategoryOfRecord();
+  dlg.ChooseSensitivityKind(3);
+  EXPECT_EQ(dlg.page(), kPagePlain);
+  EXPECT_EQ(dlg.MouseSideSwitch(), (SwitchLook{true, false, 362}));
+  dlg.ChooseCategory(kCategoryDisable);
+  EXPECT_FALSE(dlg.MouseSideSwitch().shown);
+  dlg.ChooseCategory(kCategorySingleKey);
+  EXPECT_EQ(dlg.MouseSideSwitch(), (SwitchLook{true, true, 361}));
+  CSkinDlgCore levels(kModeLevels, Context(), host);
+  levels.LoadAssignment(&request);
+  EXPECT_FALSE(levels.MouseSideSwitch().shown);
+}
+
 TEST_F(SkinDlgTest, LaunchProgramWritesPathAndNameOnOkAndPutsThePathBackOnCancel) {
   const std::u16string name = std::u16string(LaunchPathName(kProfile, 8));
   store.WriteText(name, u"C:\\Old\\old.exe");
