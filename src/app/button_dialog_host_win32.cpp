@@ -63,7 +63,9 @@ void CMainFrameDlg::OnButtonPlate(int slot) {
     EnableControls(wereEnabled);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);
   }
-  // A connection lost meanwhile closed the dialog with Cancel.
+  // A connection lost meanwhile closed the dialog with Cancel; an edit made
+  // there is gone, and the user hears of it.
+  if (result != 1 && device && !frame_.connected() && dialog.HasChanges()) ShowMessage(kMsgSaveFailed);
   if (result != 1 || !device || !frame_.connected()) return;
   if (StoreAssignment(frame_.Trevi(), frame_.MacroSlots(), request, dialog.HasChanges())) frame_.MarkChanged();
   RedrawButtonNames(profile);

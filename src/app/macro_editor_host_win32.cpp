@@ -22,6 +22,8 @@ void CMainFrameDlg::RunMacroEditor() {
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMacroEditor);
   }
   macroEditor_->RunModal(Handle());
+  // A mouse that went away closed the editor; what it had not saved is gone.
+  if (macroEditor_->EditLostToOwner()) ShowMessage(kMsgMacroSaveFailed);
   if (page_ == kViewConfig) {
     EnableControls(onPage3 ? wereEnabled : true);
     frame_.Store().WriteNumber(kCurrentDialog, kDialogMain);

@@ -69,9 +69,15 @@ namespace {
 // A Cancel whose restoring commands failed leaves the mouse running what was
 // tried: the user is told, so that the mouse is not taken for restored.
 // (A mouse that went away takes back its stored values when it powers up.)
+//
+// A mouse that went away while the dialog was open closed it with its
+// Cancel: an edit the user made there is gone, and the user is told rather
+// than left to find the old values after plugging it in again.
 template <typename Dialog>
-void TellFailedRestore(CMainFrameDlg& window, MainFrame& frame, const Dialog& dialog, int result) {
-  if (result != IDOK && frame.connected() && dialog.Core().RestoreFailed()) window.ShowMessage(kMsgWriteFailed);
+void TellWhatCancelLeft(CMainFrameDlg& window, MainFrame& frame, const Dialog& dialog, int result) {
+  if (result == IDOK) return;
+  if (frame.connected() && dialog.Core().RestoreFailed()) window.ShowMessage(kMsgWriteFailed);
+  else if (dialog.EditLostToOwner()) window.ShowMessage(kMsgSaveFailed);
 }
 
 }  // namespace
@@ -82,7 +88,7 @@ void CMainFrameDlg::OpenSensitivityDialog() {
   const DialogScope scope(frame_);
   CSkinCfgDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogSensitivity);
-  TellFailedRestore(*this, frame_, dialog, result);
+  TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   const int b = ProfileBase(frame_.currentProfile());
   if (AnyDirty(frame_.Trevi(), b + kOffReportInterval, b + kOffSensitivity + 2 * kMaxSensitivityLevels - 1))
@@ -95,7 +101,7 @@ void CMainFrameDlg::OpenLightingDialog() {
   const DialogScope scope(frame_);
   CSkinLedDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store());
   const int result = RunSettingsDialog(dialog, kDialogLighting);
-  TellFailedRestore(*this, frame_, dialog, result);
+  TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   RedrawLightingButtons();
   const int b = ProfileBase(frame_.currentProfile());
@@ -112,7 +118,7 @@ void CMainFrameDlg::OpenPowerDialog() {
   const DialogScope scope(frame_);
   CSkinPwrDlg dialog(frame_.currentProfile(), DepsOf(frame_), frame_.Store(), frame_.charging(), frame_.batteryValue());
   const int result = RunSettingsDialog(dialog, kDialogPower);
-  TellFailedRestore(*this, frame_, dialog, result);
+  TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
   if (dialog.Core().changed()) frame_.MarkChanged();
   frame_.UpdateBatteryIndicator(IsWindowVisible());

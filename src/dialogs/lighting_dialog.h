@@ -72,6 +72,8 @@ class LightingDialogCore {
   const Colour& opening(int zone) const { return opening_[static_cast<size_t>(zone & 1)]; }
   const Colour& previous(int zone) const { return previous_[static_cast<size_t>(zone & 1)]; }
   bool changed() const { return changed_; }
+  // A colour differs from the opening one (picked, or tried on the mouse).
+  bool Edited() const { return changed_ || working_ != opening_; }
   bool hasMarker() const { return hasMarker_; }
   int markerX() const { return markerX_; }
   int markerY() const { return markerY_; }

@@ -20,6 +20,7 @@ class CSkinLedDlg : public CSettingsDialogWin32 {
   const LightingDialogCore& Core() const { return core_; }
 
  protected:
+  bool Edited() const override { return core_.Edited(); }
   bool OnInit() override;
   bool OnCommand(int id, int code, HWND control) override;
   void OnOK() override;

@@ -58,6 +58,8 @@ class PowerDialogCore {
   int levelCode() const { return level_; }
   bool changed() const { return changed_; }
   bool applied() const { return applied_; }
+  // The user moved the delay since the dialog opened, or tried it.
+  bool Edited() const { return applied_ || delay_ != delay0_ || level_ != level0_; }
   bool charging() const { return charging_; }
   int batteryMeasure() const { return measure_; }
 

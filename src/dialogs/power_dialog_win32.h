@@ -18,6 +18,7 @@ class CSkinPwrDlg : public CSettingsDialogWin32 {
   const PowerDialogCore& Core() const { return core_; }
 
  protected:
+  bool Edited() const override { return core_.Edited(); }
   bool OnInit() override;
   bool OnCommand(int id, int code, HWND control) override;
   void OnOK() override;

@@ -43,6 +43,7 @@ class SensitivityDialogCore {
   struct Pair {
     uint8_t x = 1;
     uint8_t y = 1;
+    bool operator==(const Pair&) const = default;
   };
 
   // profile < 0: the active profile of cell 0x0019.
@@ -114,6 +115,12 @@ class SensitivityDialogCore {
   int tuningPosition() const;
   const Pair& level(int l) const { return levels_[static_cast<size_t>(l & 3)]; }
   bool liveChanged() const { return liveChanged_; }
+  // The user changed something since the dialog opened, or tried it on the
+  // mouse: a close without OK loses it.
+  bool Edited() const {
+    return liveChanged_ || LevelsByte() != levelsByte0_ || rateCode_ != rateCode0_ || tuning_ != tuning0_ ||
+           levels_ != levels0_ || xySwitch_ != xySwitch0_;
+  }
   int xOffset() const { return xOffset_; }
   int yOffset() const { return yOffset_; }
   int LevelPicture() const { return LevelPicture(count_, active_, xySwitch_); }

@@ -22,6 +22,7 @@ class CSkinCfgDlg : public CSettingsDialogWin32 {
   const SensitivityDialogCore& Core() const { return core_; }
 
  protected:
+  bool Edited() const override { return core_.Edited(); }
   bool OnInit() override;
   bool OnCommand(int id, int code, HWND control) override;
   void OnOK() override;

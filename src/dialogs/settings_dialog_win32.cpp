@@ -10,7 +10,9 @@ CSettingsDialogWin32::CSettingsDialogWin32(int templateId, int backgroundId)
     : Dialog(templateId), backgroundId_(backgroundId) {}
 
 void CSettingsDialogWin32::CancelByOwner() {
-  if (Handle()) OnCancel();
+  if (!Handle()) return;
+  editLostToOwner_ = Edited();
+  OnCancel();
 }
 
 bool CSettingsDialogWin32::SetUpWindow(const wchar_t* title) {

@@ -26,6 +26,9 @@ class CSettingsDialogWin32 : public Dialog {
   // The main window's close with the cancel action (the mouse is gone, or
   // the program ends): Cancel runs as if the user had pressed it.
   void CancelByOwner();
+  // The owner's close found an edit the user had not confirmed with OK: it
+  // is gone with the dialog, and the owner says so.
+  bool EditLostToOwner() const { return editLostToOwner_; }
 
  protected:
   // Layout, outline, size and title; false when the template is missing.
@@ -44,6 +47,8 @@ class CSettingsDialogWin32 : public Dialog {
   INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Drawn over the background picture when the dialog's background is drawn.
   virtual void PaintOver(HDC dc) {}
+  // The user changed something since the dialog opened (or tried it).
+  virtual bool Edited() const { return false; }
   // The height of the band at the top that drags the window.
   static constexpr int kDragBand = 34;
 
@@ -54,6 +59,7 @@ class CSettingsDialogWin32 : public Dialog {
 
  private:
   int backgroundId_;
+  bool editLostToOwner_ = false;
   HGDIOBJ backgroundOld_ = nullptr;
 };
 
