@@ -455,7 +455,11 @@ TEST_F(SettingsDialogs, UnplugClosesTheOpenDialogWithItsCancelAndStoresNothing) 
   pelmo::test::Tap(VK_END);
   for (int i = 0; i < 4; ++i) pelmo::test::Tap(VK_BACK);
   Type("4000");
+  ASSERT_TRUE(control_->ClearTrace(0));
   ClickControl(dialog, 1729);  // tried on the mouse
+  // The mouse goes once the user's try has reached it, not before the keys
+  // and the click are read.
+  ASSERT_TRUE(WaitFor([&] { return !LiveBytes(Trace()).empty(); }, 3000)) << "the try did not reach the mouse";
   ASSERT_TRUE(control_->Unplug(0));
   EXPECT_TRUE(Closed(dialog)) << "the dialog stays after unplugging";
   EXPECT_EQ(ReadStoreNumber(L"Configure Handle"), -1);
