@@ -66,6 +66,8 @@ void CMainFrameDlg::OnButtonPlate(int slot) {
   // A connection lost meanwhile closed the dialog with Cancel; an edit made
   // there is gone, and the user hears of it.
   if (result != 1 && device && !frame_.connected() && dialog.HasChanges()) ShowMessage(kMsgSaveFailed);
+  // A Cancel that could not restore leaves the tried assignment running.
+  if (result != 1 && device && frame_.connected() && dialog.RestoreFailed()) ShowMessage(kMsgWriteFailed);
   if (result != 1 || !device || !frame_.connected()) return;
   if (StoreAssignment(frame_.Trevi(), frame_.MacroSlots(), request, dialog.HasChanges())) frame_.MarkChanged();
   RedrawButtonNames(profile);

@@ -519,9 +519,10 @@ void CSkinDlgCore::WriteSeparateXY(bool value) {
   if (context_.store && profile_ < kProfileCount) context_.store->WriteNumber(XYSwitchName(profile_), value ? 1 : 0);
 }
 
-void CSkinDlgCore::SendProfileByte(int offset, uint8_t value) {
-  context_.device->SetProfileByte(static_cast<uint8_t>(offset), value);
+bool CSkinDlgCore::SendProfileByte(int offset, uint8_t value) {
+  const bool sent = context_.device->SetProfileByte(static_cast<uint8_t>(offset), value);
   context_.clock->SleepMs(kLiveBytePauseMs);
+  return sent;
 }
 
 void CSkinDlgCore::Apply() {
@@ -574,7 +575,7 @@ void CSkinDlgCore::Cancel() {
   if (mode_ != kModeAssign || !context_.device || !request_) return;
   if (live_) {
     const std::array<uint8_t, 5> bytes{saved_[0], saved_[1], saved_[2], saved_[3], saved_[4]};
-    context_.device->SendLiveButton(saved_[5], bytes);
+    restoreFailed_ = !context_.device->SendLiveButton(saved_[5], bytes);
     live_ = false;
   }
   if (pathWritten_ && page_ == kPageLaunch) {
@@ -638,8 +639,10 @@ void CSkinDlgCore::LevelsOk() {
 
 void CSkinDlgCore::LevelsCancel() {
   if (!context_.device) return;
-  for (int i = 0; i < 8; ++i) SendProfileByte(kOffPairs + i, savedPairs_[i]);
-  context_.device->SelectLevel(static_cast<uint8_t>(savedSelected_));
+  bool sent = true;
+  for (int i = 0; i < 8; ++i) sent &= SendProfileByte(kOffPairs + i, savedPairs_[i]);
+  sent &= context_.device->SelectLevel(static_cast<uint8_t>(savedSelected_));
+  restoreFailed_ = !sent;
   WriteSeparateXY(savedSeparateXY_);
 }
 

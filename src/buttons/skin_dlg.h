@@ -221,6 +221,9 @@ class CSkinDlgCore {
   // The closing actions; the dialog then ends with OK or Cancel.
   void Ok();
   void Cancel();
+  // A Cancel's restoring commands did not all reach the mouse: it may still
+  // run the tried assignment, and the user must be told.
+  bool RestoreFailed() const { return restoreFailed_; }
 
   // ---- kModeLevels ----
   void SelectLevel(int level);
@@ -270,7 +273,7 @@ class CSkinDlgCore {
   void LoadMacroState();
   void WriteLaunchPath(std::u16string_view path);
   void WriteSeparateXY(bool value);
-  void SendProfileByte(int offset, uint8_t value);
+  bool SendProfileByte(int offset, uint8_t value);
   void LevelsApply();
   void LevelsOk();
   void LevelsCancel();
@@ -288,6 +291,7 @@ class CSkinDlgCore {
   bool applyEnabled_ = false;
   bool keySide_ = false;
   bool live_ = false;
+  bool restoreFailed_ = false;
   int levels_ = 1;
   int selected_ = 0;
   int savedSelected_ = 0;

@@ -179,6 +179,7 @@ void CSkinDlg::Finish(bool ok) {
     core_->Cancel();
   }
   hasChanges_ = core_ && core_->HasChanges();
+  restoreFailed_ = !ok && core_ && core_->RestoreFailed();
   // The window stays until the loop has left (see DoModal).
   answer_ = ok ? IDOK : IDCANCEL;
   ended_ = true;

@@ -50,6 +50,8 @@ class CSkinDlg : public Dialog, public SkinDlgHost {
 
   // ---- After DoModal ----
   bool HasChanges() const { return hasChanges_; }
+  // The Cancel could not put the mouse back on the opening assignment.
+  bool RestoreFailed() const { return restoreFailed_; }
   uint8_t CountResult() const { return countResult_; }
 
   // Closes every open instance, innermost first, with its Cancel actions (a
@@ -113,6 +115,7 @@ class CSkinDlg : public Dialog, public SkinDlgHost {
   int answer_ = IDCANCEL;
   bool settingText_ = false;
   bool hasChanges_ = false;
+  bool restoreFailed_ = false;
   uint8_t countResult_ = 0;
 };
 

@@ -13,6 +13,10 @@
 //   TOLD     a message box said something went wrong;
 //   UNDONE   (Cancel) committed memory unchanged and the tried value no
 //            longer runs on the mouse;
+//   UNSEEN   (Cancel, answers lost) the restoring live commands were lost on
+//            the way: they carry no answer, so Pelmo cannot see it; the
+//            mouse's stored settings are intact and run again at its next
+//            power-up;
 //   FAIL     the edit vanished without a word, a Cancel left the tried value
 //            running without a word or committed it, or a profile the user did
 //            not edit changed.
@@ -474,7 +478,7 @@ Running FollowRunning(const std::vector<VirtualTransfer>& trace, size_t faultAt,
 // ---------------------------------------------------------------------------
 
 struct Cell {
-  std::string state;  // SAVED, PENDING, TOLD, UNDONE, FAIL
+  std::string state;  // SAVED, PENDING, TOLD, UNDONE, UNSEEN, FAIL
   std::string reason;
 };
 
@@ -572,7 +576,10 @@ Cell RunCell(const DialogCase& dialog, const FaultCase& fault, Action action) {
                                           *dialog.inMouse, original);
     const int profile = s.Mouse().RunningProfile(0).value_or(-1);
     if (profile != 0) return {"UNDONE", note + ", mouse runs profile " + std::to_string(profile + 1)};
-    if (running.bytes != original) return {"FAIL", "the tried value still runs, no message; " + note};
+    if (running.bytes != original) {
+      if (fault.kind == FaultKind::NoAnswer) return {"UNSEEN", "the restore was lost unanswered, stored settings intact; " + note};
+      return {"FAIL", "the tried value still runs, no message; " + note};
+    }
     return {"UNDONE", note};
   }
 

@@ -413,6 +413,25 @@ TEST_F(SkinDlgTest, CancelSendsTheSavedRecordOnlyAfterApply) {
   EXPECT_EQ(Commands(*mouse), expected);
 }
 
+// A Cancel whose restoring record does not reach the mouse says so: the
+// mouse may still run the tried assignment. One that gets through does not.
+TEST_F(SkinDlgTest, ACancelThatCannotRestoreTheMouseSaysSo) {
+  for (const bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable ? "the mouse answers" : "every send fails");
+    SetImageRecord(5, {9, 0, 0, 0, 0});
+    AssignmentRequest request = Request(5);
+    CSkinDlgCore dlg(kModeAssign, Context(), host);
+    dlg.LoadAssignment(&request);
+    dlg.ShowCategoryOfRecord();
+    dlg.ChooseCategory(kCategoryDisable);
+    dlg.Apply();
+    if (!reachable) mouse->FailNext(VirtualOp::SetFeature, 1000, VirtualInterface::Command);
+    dlg.Cancel();
+    EXPECT_EQ(dlg.RestoreFailed(), !reachable);
+    mouse->ClearFaults();
+  }
+}
+
 TEST_F(SkinDlgTest, PagesGiveTheirRecords) {
   SetImageRecord(6, {16, 200, 0, 0, 0});
   AssignmentRequest request = Request(6);
