@@ -15,7 +15,7 @@ if [ -z "$tray" ]; then
   configure_and_build_windows PelmoTray PelmoHook tray_test_window >/dev/null
   tray=$WIN_BUILD/bin/PelmoTray.exe
 fi
-helper=$WIN_BUILD/tests/osd/tray_test_window.exe
+helper=$WIN_BUILD/tests/companion/tray_test_window.exe
 trap 'stop_wine; stop_display' EXIT
 start_display
 start_wine

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-#include "osd/tray_harness_win32.h"
+#include "companion/tray_harness_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 

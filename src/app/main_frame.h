@@ -106,7 +106,7 @@ class MainFrameView : public MessageSink {
 
 // Where MainFrame's collaborators come from; the defaults are the platform's.
 // The HID backend is a constructor argument of its own: the application passes
-// ApplicationHidBackend() (device/hid_backend_select.h), which this portable
+// ApplicationHidBackend() (backend/hid_backend_select.h), which this portable
 // library does not link.
 struct MainFrameDeps {
   RegistryBackend* registry = nullptr;   // PlatformRegistry()

@@ -13,7 +13,7 @@
 #include "buttons/message_box_win32.h"
 #include "buttons/vocabulary.h"
 #include "buttons/vocabulary_win32.h"
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 #include "device/memory_map.h"
 #include "main_window_ids.h"
 #include "platform/handle_win32.h"

@@ -5,7 +5,7 @@
 #include "device/memory_map.h"
 #include "macros/file_access.h"
 #include "macros/safe_name.h"
-#include "settings/profile_file_layout.h"
+#include "profiles/profile_file_layout.h"
 
 namespace pelmo {
 

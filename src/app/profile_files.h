@@ -1,7 +1,7 @@
 // Profile files: one file <name>.PF per profile name in the data folder,
 // holding the profile area of the mouse, the nine macro blocks of its buttons,
 // its launch programs, its X-Y switch and its program link (layout in
-// settings/profile_file_layout.h).
+// profiles/profile_file_layout.h).
 //
 // CProfileFiles is the file side of the main window's profile commands. It
 // works on the profile being edited (0..4), through the shadow image of the
@@ -32,7 +32,7 @@
 #include "device/trevi_reports.h"
 #include "macros/file_access.h"
 #include "macros/macro_block.h"
-#include "settings/profile_file_layout.h"
+#include "profiles/profile_file_layout.h"
 
 namespace pelmo {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "buttons/vocabulary.h"
-#include "macros/macro_block.h"
+#include "device/memory_map.h"
 #include "resources/art/art_layout.h"
 
 namespace pelmo {
@@ -67,10 +67,10 @@ int SensitivityKindIndex(uint8_t type);
 int SensitivityPage(uint8_t type);
 
 // Run modes of the macro block's first two header bytes.
-inline constexpr uint8_t kRunRepeat = MacroBlock::kRunRepeat;
-inline constexpr uint8_t kRunOnce = MacroBlock::kRunOnce;
-inline constexpr uint8_t kRunWhileHeld = MacroBlock::kRunWhileHeld;
-inline constexpr uint8_t kRunCountToggle = MacroBlock::kRepeatUntilPressedAgain;  // with mode 4
+inline constexpr uint8_t kRunRepeat = kMacroRunRepeat;
+inline constexpr uint8_t kRunOnce = kMacroRunOnce;
+inline constexpr uint8_t kRunWhileHeld = kMacroRunWhileHeld;
+inline constexpr uint8_t kRunCountToggle = kMacroRepeatUntilPressedAgain;  // with mode 4
 // The kRunModeNames entry shown for a mode and count; -1 for none.
 int RunModeIndex(uint8_t mode, uint8_t count);
 

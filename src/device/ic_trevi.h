@@ -52,7 +52,7 @@ struct DeviceStatus {
 class CIcTrevi {
  public:
   // The backend is always named: the device layer has no default of its own
-  // (the application's choice lives in hid_backend_select.h, above it).
+  // (the application's choice lives in backend/hid_backend_select.h, above it).
   explicit CIcTrevi(HidBackend& backend, Clock& clock = DefaultClock());
   virtual ~CIcTrevi();
   CIcTrevi(const CIcTrevi&) = delete;

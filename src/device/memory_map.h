@@ -99,6 +99,13 @@ constexpr int kMacroBlockCount = 60;
 constexpr int kMaxMacroBlock = kMacroBlockCount - 1;
 static_assert(kMacroAreaBase + kMacroBlockSize * kMacroBlockCount == kMemorySize);
 constexpr int kMacroSlotsPerProfile = 12;
+// A macro block's run mode (its first byte), as the mouse plays it.
+constexpr uint8_t kMacroRunRepeat = 4;
+constexpr uint8_t kMacroRunOnce = 5;
+constexpr uint8_t kMacroRunWhileHeld = 7;
+// The repeat count that makes a repeating macro run until its button is
+// pressed again.
+constexpr uint8_t kMacroRepeatUntilPressedAgain = 255;
 
 // B(p) = (p + 2) x 0x80 for p = 0..9 (callers accept that range; the mouse
 // holds 0..4), 0 for any other p.

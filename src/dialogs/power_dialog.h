@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "device/memory_map.h"
 #include "dialogs/settings_dialog_deps.h"
 
 namespace pelmo {
@@ -64,7 +65,7 @@ class PowerDialogCore {
   int batteryMeasure() const { return measure_; }
 
  private:
-  bool HasProfile() const { return profile_ >= 0 && profile_ <= 4; }
+  bool HasProfile() const { return profile_ >= 0 && profile_ < kProfileCount; }
   bool LiveSend(int delay, int level);
 
   SettingsDialogDeps deps_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/memory_map.h"
 #include "dialogs/settings_dialog_deps.h"
 
 namespace pelmo {
@@ -126,7 +127,7 @@ class SensitivityDialogCore {
   int LevelPicture() const { return LevelPicture(count_, active_, xySwitch_); }
 
  private:
-  bool HasProfile() const { return profile_ >= 0 && profile_ <= 4; }
+  bool HasProfile() const { return profile_ >= 0 && profile_ < kProfileCount; }
   int Base() const;
   void Pause();
   void LiveApply();

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "device/memory_map.h"
+
 namespace pelmo {
 
 #pragma pack(push, 1)
@@ -27,10 +29,10 @@ struct MacroBlock {
   static constexpr size_t kScriptOffset = 46;
   static constexpr size_t kScriptCapacity = 210;
 
-  static constexpr uint8_t kRunRepeat = 4;
-  static constexpr uint8_t kRunOnce = 5;
-  static constexpr uint8_t kRunWhileHeld = 7;
-  static constexpr uint8_t kRepeatUntilPressedAgain = 255;
+  static constexpr uint8_t kRunRepeat = kMacroRunRepeat;
+  static constexpr uint8_t kRunOnce = kMacroRunOnce;
+  static constexpr uint8_t kRunWhileHeld = kMacroRunWhileHeld;
+  static constexpr uint8_t kRepeatUntilPressedAgain = kMacroRepeatUntilPressedAgain;
 
   uint8_t runMode = 0;
   uint8_t repeatCount = 0;

@@ -91,6 +91,12 @@ void WriteStoreNumber(const wchar_t* name, DWORD value) {
   RegCloseKey(key);
 }
 
+int32_t ReadStoreNumber(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kStoreKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != 0) return -2;
+  return static_cast<int32_t>(value);
+}
+
 // A real click in the middle of a control. The skinned buttons light up on
 // the first move over them; the press follows once that has been drawn.
 void ClickControl(HWND dialog, int id) {
@@ -403,6 +409,7 @@ std::vector<DialogCase> Dialogs() {
         pelmo::test::BringToFront(d);
         ClickControl(d, 1081);  // New
         ClickControl(d, 1113);  // RECORD
+        if (!WaitFor([] { return ReadStoreNumber(L"Macro Record start") == 1; }, 3000)) return false;
         for (WORD vk : {WORD('A'), WORD('B')}) {
           pelmo::test::Key(vk, true);
           Sleep(120);
@@ -410,7 +417,9 @@ std::vector<DialogCase> Dialogs() {
           Sleep(120);
         }
         ClickControl(d, 1114);  // STOP
-        return true;
+        // The fault comes after the editor has taken the recording, not
+        // before the queued keys and clicks are read.
+        return WaitFor([] { return ReadStoreNumber(L"Macro Record start") == 0; }, 3000);
       },
       std::nullopt});
   return out;
@@ -490,7 +499,14 @@ std::string Join(const std::vector<std::wstring>& texts) {
 
 Cell RunCell(const DialogCase& dialog, const FaultCase& fault, Action action) {
   Session s;
-  if (!s.Start(dialog.prepare)) return {"FAIL", "setup: no configuration page"};
+  // A start can meet the previous cell's Pelmo still on its way out; one more
+  // try then finds the desktop free.
+  bool started = s.Start(dialog.prepare);
+  if (!started) {
+    Sleep(2000);
+    started = s.Start(dialog.prepare);
+  }
+  if (!started) return {"FAIL", "setup: no configuration page"};
   std::array<Bytes, kProfileCount> before;
   for (int p = 0; p < kProfileCount; ++p) before[p] = s.Committed(ProfileBase(p), kProfileBytes);
   if (dialog.inMouse) {

@@ -16,6 +16,7 @@
 #include "settings/profile_file_test_support.h"
 #include "settings/registry_names.h"
 #include "sim/virtual_mouse.h"
+#include "support/recording_poster.h"
 
 namespace pelmo {
 namespace mainframe_test {
@@ -27,30 +28,11 @@ constexpr WindowValue kMainWindow = 0x1010;
 constexpr WindowValue kOsdWindow = 0x2020;
 constexpr WindowValue kAnswerWindow = 0x3030;
 
-struct Posted {
-  WindowValue window;
-  uint32_t message;
-  uintptr_t code;
-  intptr_t lParam;
-};
-
-class RecordingPoster : public WindowPoster {
+// The poster every main-window test records through; Osd(code) gives the
+// notices for the on-screen display window.
+class RecordingPoster : public pelmo::RecordingPoster {
  public:
-  // Handles that name no window of ours (a stale value in the key).
-  std::set<WindowValue> foreign;
-  bool IsOurWindow(WindowValue window) override { return foreign.count(window) == 0; }
-  bool Post(WindowValue window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    posts.push_back({window, message, wParam, lParam});
-    return true;
-  }
-  std::vector<intptr_t> Osd(uint32_t code) const {
-    std::vector<intptr_t> out;
-    for (const Posted& p : posts) {
-      if (p.window == kOsdWindow && p.message == WM_OSD_NOTIFY && p.code == code) out.push_back(p.lParam);
-    }
-    return out;
-  }
-  std::vector<Posted> posts;
+  std::vector<intptr_t> Osd(uint32_t code) const { return LParams(kOsdWindow, WM_OSD_NOTIFY, code); }
 };
 
 struct Battery {

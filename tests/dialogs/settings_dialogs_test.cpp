@@ -15,6 +15,7 @@
 #include "dialogs/sensitivity_dialog.h"
 #include "settings/registry_names.h"
 #include "sim/virtual_mouse.h"
+#include "support/recording_poster.h"
 
 namespace pelmo {
 namespace {
@@ -22,23 +23,6 @@ namespace {
 constexpr WindowValue kOsdWindow = 0x2020;
 constexpr WindowValue kDialogWindow = 0x3030;
 constexpr WindowValue kMainWindow = 0x1010;
-
-struct Posted {
-  WindowValue window;
-  uint32_t message;
-  uintptr_t code;
-  intptr_t lParam;
-};
-
-class RecordingPoster : public WindowPoster {
- public:
-  bool Post(WindowValue window, uint32_t message, uintptr_t code, intptr_t lParam) override {
-    posts.push_back({window, message, code, lParam});
-    return true;
-  }
-  bool IsOurWindow(WindowValue) override { return true; }  // the numbers stand for our windows
-  std::vector<Posted> posts;
-};
 
 // Sleeps take no time; each is remembered at its place among the mouse's
 // transfers, so a test sees the pauses between the commands.
@@ -74,11 +58,7 @@ struct Rig {
   }
   // The profile switches handed on to the main window.
   std::vector<intptr_t> SwitchesToMain() const {
-    std::vector<intptr_t> out;
-    for (const Posted& p : poster.posts) {
-      if (p.window == kMainWindow && p.message == WM_UI_NOTIFY && p.code == kUiProfileSwitch) out.push_back(p.lParam);
-    }
-    return out;
+    return poster.LParams(kMainWindow, WM_UI_NOTIFY, kUiProfileSwitch);
   }
   // Puts the mouse's working memory of the global cells and the profiles
   // into the image as read (valid, clean); the trace starts empty.

@@ -11,6 +11,7 @@
 #include "settings/notify.h"
 #include "settings/registry_names.h"
 #include "settings/registry_store.h"
+#include "support/recording_poster.h"
 
 namespace pelmo {
 namespace {
@@ -409,26 +410,6 @@ TEST(RegistryNames, CurrentDialogRouting) {
   for (const auto& c : cases) EXPECT_EQ(HandleNameForDialog(c.code), c.handle) << c.code;
 }
 
-// Records posts instead of delivering them.
-class RecordingPoster final : public WindowPoster {
- public:
-  struct Post_ {
-    WindowValue window;
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool operator==(const Post_&) const = default;
-  };
-  bool Post(WindowValue window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-    posts.push_back({window, message, wParam, lParam});
-    return true;
-  }
-  // Every number stands for a live window of ours, but those listed here.
-  bool IsOurWindow(WindowValue window) override { return foreign.count(window) == 0; }
-  std::set<WindowValue> foreign;
-  std::vector<Post_> posts;
-};
-
 TEST(Notify, NothingIsPostedToZeroMinusOneOrAMissingHandle) {
   MemoryRegistryBackend backend;
   CRegistryStore store(backend);
@@ -467,7 +448,7 @@ TEST(Notify, PostsGoToTheHandleReadJustBefore) {
   poster.foreign = {0x40040};
   EXPECT_FALSE(PostOsdNotify(store, kOsdProfile, 1, poster));
 
-  const std::vector<RecordingPoster::Post_> expected = {
+  const std::vector<Posted> expected = {
       {0x10042, 0x9100, 6, 3},
       {0x20086, 0x9100, 7, 0x2601},
       {0x30010, 0x9101, 1, 0x23},

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 #include "sim/virtual_mouse.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "osd/tray_core.h"
-#include "osd/tray_window_win32.h"
+#include "companion/tray_core.h"
+#include "companion/tray_window_win32.h"
 #include "platform/handle_win32.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"

@@ -1,4 +1,4 @@
-#include "osd/tray_window_win32.h"
+#include "companion/tray_window_win32.h"
 
 #include <shellapi.h>
 #include <shlobj.h>

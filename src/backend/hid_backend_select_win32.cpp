@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 #include "device/hid_backend_win32.h"
 #include "sim/control_channel_win32.h"
 #include "sim/virtual_mouse.h"

@@ -1,4 +1,4 @@
-#include "osd/tray_core.h"
+#include "companion/tray_core.h"
 
 #include "device/memory_map.h"
 

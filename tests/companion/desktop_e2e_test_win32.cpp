@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "osd/tray_harness_win32.h"
+#include "companion/tray_harness_win32.h"
 #include "platform/ui_driver_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "osd/osd_notice.h"
+#include "companion/osd_notice.h"
 #include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
 

@@ -1,4 +1,4 @@
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "osd/osd_notice.h"
+#include "companion/osd_notice.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "osd/osd_window_win32.h"
+#include "companion/osd_window_win32.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 // Natively there is no system HID stack to talk to: the application backend
 // is an empty machine unless the virtual mouse is selected.
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 
 namespace pelmo {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "osd/tray_harness_win32.h"
+#include "companion/tray_harness_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "device/memory_map.h"
-#include "osd/osd_notice.h"
-#include "osd/tray_core.h"
+#include "companion/osd_notice.h"
+#include "companion/tray_core.h"
 #include "settings/notify.h"
 
 namespace pelmo {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 #include "device/hid_client.h"
 #include "sim/virtual_mouse.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "osd/osd_notice.h"
-#include "osd/osd_window_win32.h"
-#include "osd/tray_core.h"
+#include "companion/osd_notice.h"
+#include "companion/osd_window_win32.h"
+#include "companion/tray_core.h"
 #include "platform/handle_win32.h"
 #include "platform/window_win32.h"
 #include "settings/desktop_contract.h"
