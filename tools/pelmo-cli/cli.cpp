@@ -17,7 +17,7 @@
 #include "macros/macro_list.h"
 #include "macros/macro_script.h"
 #include "platform/text.h"
-#include "settings/profile_file_layout.h"
+#include "profiles/profile_file_layout.h"
 
 namespace pelmo::cli {
 

@@ -9,7 +9,7 @@
 
 #include "backup_file.h"
 #include "cli.h"
-#include "device/hid_backend_select.h"
+#include "backend/hid_backend_select.h"
 #include "device/trevi_reports.h"
 #include "device_session.h"
 #include "macros/file_access.h"
