@@ -75,7 +75,7 @@ TEST_F(DllPlanting, PelmoCliIgnoresLibrariesBesideIt) {
   ASSERT_EQ(WaitForSingleObject(cli.info.hProcess, 60000), WAIT_OBJECT_0);
   DWORD code = 0;
   GetExitCodeProcess(cli.info.hProcess, &code);
-  EXPECT_EQ(code, 1u);  // no mouse on this machine: found by the system's own libraries
+  EXPECT_EQ(code, 3u);  // no mouse on this machine (exit 3): found by the system's own libraries
   EXPECT_TRUE(NothingPlantedLoaded(folder));
 }
 
