@@ -34,6 +34,7 @@
 #include "device/ic_trevi.h"
 #include "macros/file_access.h"
 #include "osd/osd_progress.h"
+#include "profiles/profile_settings.h"
 #include "settings/messages.h"
 #include "settings/notify.h"
 #include "app/profile_files.h"
@@ -206,6 +207,11 @@ class MainFrame {
   // An edit the user made on the page (name, link program, a dialog's OK):
   // Apply and OK become available.
   void MarkChanged() { changesPending_ = true; }
+  // A settings dialog's OK: the groups `fields` of `result` go into the
+  // cells of `profile`, the profile the dialog was opened for (a switch
+  // while it ran waited for it). A change makes Apply available. Returns
+  // the groups that changed; nothing without a mouse.
+  ProfileChanges StoreDialogResult(int profile, const ProfileSettings& result, ProfileChanges fields);
   // The link switch (1817): flips it; changes pending. The new state.
   bool ToggleLink();
   // The switch shown off (no program is linked): nothing to apply for it.

@@ -374,8 +374,9 @@ void CMainFrameDlg::OnFileCommand(int id) {
       std::wstring path;
       if (!AskSaveFileName(Handle(), request, &path)) break;
       files.List().Select(name);
-      files.ExportProfile(std::filesystem::path(path));
+      const bool exported = files.ExportProfile(std::filesystem::path(path)) == 1;
       SyncFileList();
+      if (exported) RunMessage(MessageForm::kInformation, ExportedText(ToUtf16(path)));
       break;
     }
     case IDC_IMPORT_PROFILE: {
@@ -389,6 +390,8 @@ void CMainFrameDlg::OnFileCommand(int id) {
       }
       if (files.ImportProfile(std::filesystem::path(path))) {
         SyncFileList();
+        const std::u16string fileName = std::filesystem::path(path).filename().u16string();
+        RunMessage(MessageForm::kInformation, ImportedText(fileName.substr(0, fileName.size() - 3)));
       } else {
         ShowMessage(kMsgWriteFailed);
       }

@@ -25,6 +25,13 @@ void KeepDirty(CIcTrevi& trevi, const std::vector<int>& cells) {
 
 }  // namespace
 
+ProfileChanges MainFrame::StoreDialogResult(int profile, const ProfileSettings& result, ProfileChanges fields) {
+  if (!connected()) return kChangeNone;
+  const ProfileChanges changes = StoreProfileSettings(Trevi(), profile, result, fields);
+  if (changes != kChangeNone) MarkChanged();
+  return changes;
+}
+
 // ---------------------------------------------------------------- showing and switching
 
 void MainFrame::ShowActiveProfile() {

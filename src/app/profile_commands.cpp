@@ -70,6 +70,20 @@ std::u16string ImportCheckText(ImportCheck check) {
   return {};
 }
 
+std::u16string ImportedText(std::u16string_view profileName) {
+  std::u16string text(u"\"");
+  text.append(profileName);
+  text.append(u"\" was added to the profile list. Choose it in the list to load it into this profile.");
+  return text;
+}
+
+std::u16string ExportedText(std::u16string_view destination) {
+  std::u16string text(u"The profile was exported to ");
+  text.append(destination);
+  text.push_back(u'.');
+  return text;
+}
+
 int LoadProfileFileAsCurrent(CProfileFiles& profiles, CIcTrevi& trevi, std::u16string_view name) {
   const int p = profiles.Profile();
   if (p < 0 || p >= kProfileCount || name.empty()) return 0;

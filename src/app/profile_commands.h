@@ -41,6 +41,10 @@ enum class ImportCheck {
 ImportCheck CheckImportFile(FileAccess& files, const CProfileFiles& profiles,
                             const std::filesystem::path& chosenFile);
 std::u16string ImportCheckText(ImportCheck check);
+// What an import or export did, said once it is done: an imported profile is
+// listed but not loaded until it is chosen, which the user cannot see.
+std::u16string ImportedText(std::u16string_view profileName);
+std::u16string ExportedText(std::u16string_view destination);
 
 // Loads the file `name` into the profile being edited and makes it that
 // profile's name everywhere: the name table, the name cells of the image and

@@ -28,12 +28,6 @@ SettingsDialogDeps DepsOf(MainFrame& frame) {
   return deps;
 }
 
-bool AnyDirty(const CIcTrevi& trevi, int first, int last) {
-  for (int a = first; a <= last; ++a)
-    if (trevi.Cell(a).dirty) return true;
-  return false;
-}
-
 }  // namespace
 
 int CMainFrameDlg::RunSettingsDialog(CSettingsDialogWin32& dialog, int dialogCode) {
@@ -90,9 +84,8 @@ void CMainFrameDlg::OpenSensitivityDialog() {
   const int result = RunSettingsDialog(dialog, kDialogSensitivity);
   TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
-  const int b = ProfileBase(frame_.currentProfile());
-  if (AnyDirty(frame_.Trevi(), b + kOffReportInterval, b + kOffSensitivity + 2 * kMaxSensitivityLevels - 1))
-    frame_.MarkChanged();
+  const SensitivityDialogCore& core = dialog.Core();
+  if (core.Result()) frame_.StoreDialogResult(core.profile(), *core.Result(), core.kEditedFields);
 }
 
 void CMainFrameDlg::OpenLightingDialog() {
@@ -103,11 +96,9 @@ void CMainFrameDlg::OpenLightingDialog() {
   const int result = RunSettingsDialog(dialog, kDialogLighting);
   TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
+  const LightingDialogCore& core = dialog.Core();
+  if (core.Result()) frame_.StoreDialogResult(core.profile(), *core.Result(), core.kEditedFields);
   RedrawLightingButtons();
-  const int b = ProfileBase(frame_.currentProfile());
-  if (AnyDirty(frame_.Trevi(), b + kOffColour0, b + kOffColour0 + 2) ||
-      AnyDirty(frame_.Trevi(), b + kOffColour1, b + kOffColour1 + 2))
-    frame_.MarkChanged();
 }
 
 void CMainFrameDlg::OpenPowerDialog() {
@@ -120,7 +111,11 @@ void CMainFrameDlg::OpenPowerDialog() {
   const int result = RunSettingsDialog(dialog, kDialogPower);
   TellWhatCancelLeft(*this, frame_, dialog, result);
   if (result != IDOK || !frame_.connected()) return;
-  if (dialog.Core().changed()) frame_.MarkChanged();
+  const PowerDialogCore& core = dialog.Core();
+  if (core.Result()) frame_.StoreDialogResult(core.profile(), *core.Result(), core.kEditedFields);
+  // OK sends the codes to the mouse whatever they are: Apply stays
+  // available for them even when they equal what the image held.
+  if (core.changed()) frame_.MarkChanged();
   frame_.UpdateBatteryIndicator(IsWindowVisible());
 }
 

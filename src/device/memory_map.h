@@ -127,6 +127,7 @@ int MacroCellAddress(int profile, int slot, int index);
 // ---- Defaults ----
 struct Rgb {
   uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
 };
 inline constexpr std::array<Rgb, kProfileCount> kDefaultColours{{
     {0xFF, 0x00, 0x00},

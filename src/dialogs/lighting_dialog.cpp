@@ -26,19 +26,13 @@ uint8_t LightingDialogCore::Channel(const Colour& c, int channel) {
   return channel == 0 ? c.red : channel == 1 ? c.green : c.blue;
 }
 
-void LightingDialogCore::ReadWorking() {
-  const int b = ProfileBase(profile_);
-  for (int z = 0; z < kZones; ++z) {
-    Colour& c = working_[z];
-    c.red = static_cast<uint8_t>(deps_.trevi->CellValue(b + ColourOffset(z, 0)));
-    c.green = static_cast<uint8_t>(deps_.trevi->CellValue(b + ColourOffset(z, 1)));
-    c.blue = static_cast<uint8_t>(deps_.trevi->CellValue(b + ColourOffset(z, 2)));
-  }
-}
-
 void LightingDialogCore::Init() {
   if (!deps_.trevi || !HasProfile()) return;
-  ReadWorking();
+  opened_ = ReadProfileSettings(*deps_.trevi, profile_);
+  for (int z = 0; z < kZones; ++z) {
+    const Rgb& c = opened_.colours[static_cast<size_t>(z)];
+    working_[static_cast<size_t>(z)] = Colour{c.red, c.green, c.blue};
+  }
   opening_ = working_;
   previous_ = working_;
 }
@@ -113,10 +107,12 @@ void LightingDialogCore::Apply() {
 
 void LightingDialogCore::OK() {
   if (deps_.trevi && HasProfile()) {
-    const int b = ProfileBase(profile_);
+    ProfileSettings result = opened_;
     for (int z = 0; z < kZones; ++z) {
-      for (int ch = 0; ch < 3; ++ch) deps_.trevi->SetCell(b + ColourOffset(z, ch), Channel(working_[z], ch));
+      const Colour& c = working_[static_cast<size_t>(z)];
+      result.colours[static_cast<size_t>(z)] = Rgb{c.red, c.green, c.blue};
     }
+    result_ = result;
   }
   if (deps_.store) UnpublishWindow(*deps_.store, kLedEditHandle);
 }

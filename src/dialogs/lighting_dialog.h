@@ -2,13 +2,15 @@
 // What the lighting dialog (700) does with its values, without a window: the
 // colours of the mouse's two lighting zones for one profile, the colour
 // square they are picked from (built from a hue) and its click rule, the
-// live commands of Apply, OK's cached writes and Cancel's restore of the
-// changed bytes.
+// live commands of Apply, OK's result and Cancel's restore of the changed
+// bytes.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "dialogs/settings_dialog_deps.h"
+#include "profiles/profile_settings.h"
 
 namespace pelmo {
 
@@ -54,8 +56,12 @@ class LightingDialogCore {
   bool OnSquareClick(int x, int y);
 
   void Apply();
-  // Stores the working colours (cached writes) and unpublishes the window.
+  // Makes the working colours the result (Result()), which the main window
+  // stores into the profile's cells, and unpublishes the window.
   void OK();
+  // The profile as read at opening, with OK's colours.
+  const std::optional<ProfileSettings>& Result() const { return result_; }
+  static constexpr ProfileChanges kEditedFields = kChangeColours;
   // Sends the opening value of every byte that differs and unpublishes.
   // Sends back what was read at opening where live commands changed it.
   // False when a command of the restore failed: the mouse may still run the
@@ -83,11 +89,12 @@ class LightingDialogCore {
 
  private:
   bool HasProfile() const;
-  void ReadWorking();
   static uint8_t Channel(const Colour& c, int channel);
 
   SettingsDialogDeps deps_;
   int profile_;
+  ProfileSettings opened_;
+  std::optional<ProfileSettings> result_;  // set by OK
   std::array<Colour, kZones> working_{};
   std::array<Colour, kZones> opening_{};
   std::array<Colour, kZones> previous_{};

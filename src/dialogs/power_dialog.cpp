@@ -35,9 +35,9 @@ int PowerDialogCore::LevelPosition(int code) {
 
 void PowerDialogCore::Init() {
   if (!deps_.trevi || !HasProfile()) return;
-  const int b = ProfileBase(profile_);
-  delay_ = delay0_ = deps_.trevi->CellValue(b + kOffPowerDelay);
-  level_ = level0_ = deps_.trevi->CellValue(b + kOffPowerLevel);
+  opened_ = ReadProfileSettings(*deps_.trevi, profile_);
+  delay_ = delay0_ = opened_.powerDelay;
+  level_ = level0_ = opened_.powerLevel;
 }
 
 bool PowerDialogCore::OnDelaySlider(int position) {
@@ -73,9 +73,10 @@ void PowerDialogCore::OK() {
   if (deps_.trevi) {
     LiveSend(delay_, level_);
     if (HasProfile()) {
-      const int b = ProfileBase(profile_);
-      deps_.trevi->SetCell(b + kOffPowerDelay, delay_);
-      deps_.trevi->SetCell(b + kOffPowerLevel, level_);
+      ProfileSettings result = opened_;
+      result.powerDelay = static_cast<uint8_t>(delay_);
+      result.powerLevel = static_cast<uint8_t>(level_);
+      result_ = result;
     }
     changed_ = true;
     applied_ = true;

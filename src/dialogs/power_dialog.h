@@ -1,13 +1,15 @@
 #pragma once
 // What the power dialog (709) does with its values, without a window: the
 // power-saving delay code and the power level code of one profile, the two
-// sliders' arithmetic, the live sends of Apply, OK's cached writes, Cancel's
+// sliders' arithmetic, the live sends of Apply, OK's result, Cancel's
 // restore, and the battery indicator's picture from the wireless status.
 
 #include <cstdint>
+#include <optional>
 
 #include "device/memory_map.h"
 #include "dialogs/settings_dialog_deps.h"
+#include "profiles/profile_settings.h"
 
 namespace pelmo {
 
@@ -36,7 +38,12 @@ class PowerDialogCore {
   bool OnLevelSlider(int position);
 
   void Apply();
+  // Sends the codes and makes them the result (Result()), which the main
+  // window stores into the profile's cells.
   void OK();
+  // The profile as read at opening, with OK's codes.
+  const std::optional<ProfileSettings>& Result() const { return result_; }
+  static constexpr ProfileChanges kEditedFields = kChangePower;
   // Sends back what was read at opening where live commands changed it.
   // False when a command of the restore failed: the mouse may still run the
   // tried values, and the user must be told (RestoreFailed()).
@@ -72,6 +79,8 @@ class PowerDialogCore {
   int profile_;
   int delay_ = 0;
   int level_ = kLevelCodeBase;
+  ProfileSettings opened_;
+  std::optional<ProfileSettings> result_;  // set by OK
   int delay0_ = 0;
   int level0_ = kLevelCodeBase;
   bool changed_ = false;

@@ -49,22 +49,19 @@ void SensitivityDialogCore::Init() {
   CIcTrevi* trevi = deps_.trevi;
   liveChanged_ = false;
   if (trevi) {
-    const bool verticalFirst = (trevi->CellValue(kCellOptions) & kOptionVerticalFirst) != 0;
+    const bool verticalFirst = VerticalFirst(*trevi);
     xOffset_ = verticalFirst ? 1 : 0;
     yOffset_ = verticalFirst ? 0 : 1;
     if (profile_ < 0) profile_ = trevi->CellValue(kCellActiveProfile) & 0x0F;
   }
   if (trevi && HasProfile()) {
-    const int b = Base();
-    rateCode_ = static_cast<uint8_t>(trevi->CellValue(b + kOffReportInterval) & 0x0F);
-    tuning_ = static_cast<uint8_t>(trevi->CellValue(b + kOffSensorTuning));
-    levelsByte0_ = static_cast<uint8_t>(trevi->CellValue(b + kOffLevels));
-    count_ = levelsByte0_ >> 4;
-    active_ = levelsByte0_ & 0x0F;
-    for (int l = 0; l < kLevels; ++l) {
-      levels_[l].x = static_cast<uint8_t>(trevi->CellValue(b + kOffSensitivity + 2 * l + xOffset_));
-      levels_[l].y = static_cast<uint8_t>(trevi->CellValue(b + kOffSensitivity + 2 * l + yOffset_));
-    }
+    opened_ = ReadProfileSettings(*trevi, profile_);
+    rateCode_ = static_cast<uint8_t>(opened_.reportInterval & 0x0F);
+    tuning_ = opened_.sensorTuning;
+    levelsByte0_ = static_cast<uint8_t>(opened_.levelCount << 4 | opened_.activeLevel);
+    count_ = opened_.levelCount;
+    active_ = opened_.activeLevel;
+    levels_ = opened_.levels;
   }
   shownRateCode_ = rateCode_;
   rateCode0_ = rateCode_;
@@ -222,29 +219,28 @@ void SensitivityDialogCore::Apply() {
 bool SensitivityDialogCore::OK() {
   CIcTrevi* trevi = deps_.trevi;
   if (!trevi) return false;
+  // With X and Y together the pair holds one value: the Y byte takes X
+  // before anything is stored, so the image, the mouse and the switch agree
+  // even when the pair was read with two different bytes.
+  if (!xySwitch_) {
+    for (Pair& p : levels_) p.y = p.x;
+  }
   if (HasProfile()) {
-    // With X and Y together the pair holds one value: the Y byte takes X
-    // before anything is stored, so the image, the mouse and the switch
-    // agree even when the pair was read with two different bytes.
-    if (!xySwitch_) {
-      for (Pair& p : levels_) p.y = p.x;
-    }
-    const int b = Base();
-    trevi->SetCell(b + kOffLevels, LevelsByte());
-    for (int l = 0; l < kLevels; ++l) {
-      trevi->SetCell(b + kOffSensitivity + 2 * l + xOffset_, levels_[l].x);
-      trevi->SetCell(b + kOffSensitivity + 2 * l + yOffset_, levels_[l].y);
-    }
-    trevi->SetCell(b + kOffReportInterval, rateCode_);
-    trevi->SetCell(b + kOffSensorTuning, tuning_);
+    ProfileSettings result = opened_;
+    result.levelCount = count_;
+    result.activeLevel = active_;
+    result.levels = levels_;
+    result.reportInterval = rateCode_;
+    result.sensorTuning = tuning_;
+    result_ = result;
   }
   if (deps_.store) UnpublishWindow(*deps_.store, kConfigureHandle);
   LiveApply();
   if (HasProfile() && deps_.store) {
-    const int b = Base();
-    const uint8_t first = static_cast<uint8_t>(trevi->CellValue(b + kOffSensitivity + 2 * active_));
-    const uint8_t second =
-        xySwitch_ ? static_cast<uint8_t>(trevi->CellValue(b + kOffSensitivity + 1 + 2 * active_)) : first;
+    // The display program hears the active level's pair in the mouse's order.
+    const Pair& pair = levels_[static_cast<size_t>(active_)];
+    const uint8_t first = xOffset_ == 0 ? pair.x : pair.y;
+    const uint8_t second = xySwitch_ ? (xOffset_ == 0 ? pair.y : pair.x) : first;
     PostOsdNotify(*deps_.store, kOsdSensitivity, OsdSensitivityParam(first, second, profile_, active_),
                   *deps_.poster);
   }

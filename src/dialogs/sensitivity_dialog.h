@@ -4,18 +4,20 @@
 // level in units of 50 DPI), the X-Y switch, the report interval and the
 // sensor tuning byte; the edit and slider arithmetic, the level picture's
 // click areas, the live commands that try values on the running mouse, OK's
-// cached writes and Cancel's restore.
+// result and Cancel's restore.
 //
 // The Win32 dialog (sensitivity_dialog_win32.*) calls these on its controls'
 // notifications and redraws from the state afterwards.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "device/memory_map.h"
 #include "dialogs/settings_dialog_deps.h"
+#include "profiles/profile_settings.h"
 
 namespace pelmo {
 
@@ -41,11 +43,7 @@ class SensitivityDialogCore {
   enum class EditKind { kX, kY, kBoth };
   enum class SliderKind { kX, kY, kBoth };
 
-  struct Pair {
-    uint8_t x = 1;
-    uint8_t y = 1;
-    bool operator==(const Pair&) const = default;
-  };
+  using Pair = SensitivityPair;
 
   // profile < 0: the active profile of cell 0x0019.
   SensitivityDialogCore(int profile, const SettingsDialogDeps& deps);
@@ -91,8 +89,15 @@ class SensitivityDialogCore {
 
   // ---- Apply, OK, Cancel ----
   void Apply();
-  // False (and nothing done) without a device object: the dialog stays open.
+  // Tries the values on the mouse and makes them the result (Result()),
+  // which the main window stores into the profile's cells. False (and
+  // nothing done) without a device object: the dialog stays open.
   bool OK();
+  // The profile as read at opening, with OK's values in the fields this
+  // dialog edits (kEditedFields); the rest is as it was read.
+  const std::optional<ProfileSettings>& Result() const { return result_; }
+  static constexpr ProfileChanges kEditedFields =
+      kChangeReportInterval | kChangeSensorTuning | kChangeLevels | kChangeSensitivity;
   // Sends back what was read at opening where live commands changed it.
   // False when a command of the restore failed: the mouse may still run the
   // tried values, and the user must be told (RestoreFailed()).
@@ -145,6 +150,8 @@ class SensitivityDialogCore {
   uint8_t shownRateCode_ = 0;
   uint8_t tuning_ = 0;
   std::array<Pair, kLevels> levels_{};
+  ProfileSettings opened_;
+  std::optional<ProfileSettings> result_;  // set by OK
   // As read at opening, for Cancel.
   uint8_t levelsByte0_ = 0;
   uint8_t rateCode0_ = 0;

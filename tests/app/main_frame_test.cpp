@@ -283,6 +283,12 @@ TEST_F(MainFrameTest, ApplyOnThePrimaryConnectionRenamesWritesAndCommits) {
   const std::u16string written{char16_t(committed[base + kOffName]), char16_t(committed[base + kOffName + 2])};
   EXPECT_EQ(written, u"Sn");
   EXPECT_EQ(StoreNumber(LinkSwitchName(0)), 1);
+  // The file written by this Apply records the link as the Apply left it:
+  // the switch word at 11800 reads 1.
+  const std::vector<uint8_t>& file = files.files.at("data/Sniper.PF");
+  ASSERT_EQ(file.size(), 12322u);
+  EXPECT_EQ(file[11800], 1);
+  EXPECT_EQ(file[11801], 0);
   EXPECT_TRUE(view.messages.empty());
 }
 
@@ -910,3 +916,41 @@ TEST_F(MainFrameTest, ExitAndCancel) {
 }  // namespace
 }  // namespace mainframe_test
 }  // namespace pelmo
+
+namespace pelmo::mainframe_test {
+
+// A settings dialog hands back its profile as values: what it edits goes
+// into the cells of the profile it was opened for, Apply becomes available
+// and carries exactly that into the mouse; what it does not edit stays as the
+// image holds it, and an unchanged result leaves Apply as it was.
+TEST_F(MainFrameTest, ADialogsResultGoesIntoItsProfileOnlyAndApplyCarriesIt) {
+  MainFrame& f = Connected();
+  view.nameEdit = u"Profile#1";
+  ASSERT_EQ(f.currentProfile(), 0);
+  ASSERT_FALSE(f.changesPending());
+  const VirtualMemory before = Mouse().CommittedMemory();
+
+  ProfileSettings same = ReadProfileSettings(f.Trevi(), 0);
+  EXPECT_EQ(f.StoreDialogResult(0, same, kChangeColours | kChangePower), kChangeNone);
+  EXPECT_FALSE(f.changesPending());
+
+  ProfileSettings edited = same;
+  edited.colours[1] = Rgb{0x12, 0x34, 0x56};
+  edited.powerLevel = 53;  // not a field this dialog hands over
+  EXPECT_EQ(f.StoreDialogResult(0, edited, kChangeColours), kChangeColours);
+  EXPECT_TRUE(f.changesPending());
+
+  f.SaveProfile();
+  RunTimers();
+  ASSERT_EQ(f.lastApply(), ApplyOutcome::kSaved);
+  const VirtualMemory after = Mouse().CommittedMemory();
+  // Zone 1's colour of profile 0 at B(0) + 0x10..0x12, B(0) = 0x100.
+  std::vector<int> changed;
+  for (size_t a = 0; a < kMacroAreaBase; ++a)
+    if (after[a] != before[a]) changed.push_back(static_cast<int>(a));
+  EXPECT_EQ(changed, (std::vector<int>{0x110, 0x111, 0x112}));
+  EXPECT_EQ(after[0x110], 0x12);
+  EXPECT_EQ(after[0x112], 0x56);
+}
+
+}  // namespace pelmo::mainframe_test

@@ -71,6 +71,12 @@ struct Rig {
   SettingsDialogDeps Deps(bool withDevice = true) {
     return SettingsDialogDeps{withDevice ? &trevi : nullptr, &store, &clock, &poster};
   }
+  // What the main window does after a dialog's OK: its result goes into the
+  // cells of the dialog's profile, the fields it edits only.
+  template <typename Core>
+  void Commit(const Core& core) {
+    if (core.Result()) StoreProfileSettings(trevi, core.profile(), *core.Result(), Core::kEditedFields);
+  }
 
   // The commands sent since Load, as hex of bytes 1..5 ("C40F000310"), with
   // "+N" for every pause of N ms in between.
@@ -238,6 +244,7 @@ TEST(SensitivityOK, Level2XEditHonoursTheAxisOrderAndTheSwitch) {
     EXPECT_EQ(core.OnEditChanged(kind, 1, u"8201"), u"8200");
     EXPECT_EQ(core.active(), 1);
     ASSERT_TRUE(core.OK());
+    rig.Commit(core);
     const int xCell = B0 + 3 + 2 + (c.verticalFirst ? 1 : 0);
     const int yCell = B0 + 3 + 2 + (c.verticalFirst ? 0 : 1);
     EXPECT_EQ(rig.trevi.Cell(xCell).value, 164);
@@ -412,6 +419,7 @@ TEST(SensitivityNotify, OKAfterASwitchStoresIntoTheDialogsOwnProfile) {
   core.OnUiNotify(kUiProfileSwitch, 1);
   core.OnValueSlider(Sens::SliderKind::kBoth, 80);
   core.OK();
+  rig.Commit(core);
   int stored = 0;
   for (int a = B0 + 3; a <= B0 + 10; ++a) {
     if (rig.trevi.Cell(a).dirty && rig.trevi.CellValue(a) == 80) ++stored;
@@ -483,6 +491,7 @@ TEST(LightingPick, WithoutAZoneNothingChangesWithZone1ApplyAndOKCarryThePixel) {
   EXPECT_FALSE(core.changed());
 
   core.OK();
+  rig.Commit(core);
   EXPECT_EQ(rig.trevi.Cell(B0 + 16).value, picked.red);
   EXPECT_EQ(rig.trevi.Cell(B0 + 17).value, picked.green);
   EXPECT_EQ(rig.trevi.Cell(B0 + 18).value, picked.blue);
@@ -529,6 +538,7 @@ TEST(LightingNotify, ASwitchWaitsForTheMainWindowAndOKStoresIntoTheDialogsProfil
   core.SelectZone(0);
   core.OnSquareClick(328 + 255, 79);
   core.OK();
+  rig.Commit(core);
   EXPECT_EQ(rig.trevi.Cell(B0 + 12).value, 254);
   EXPECT_TRUE(rig.trevi.Cell(B0 + 12).dirty);
   EXPECT_FALSE(rig.trevi.Cell(B0 + 0x80 * 2 + 12).dirty);
@@ -568,6 +578,7 @@ TEST(LightingProfile, AnIndexBeyondTheFiveProfilesSendsAndStoresNothing) {
     stored.SelectZone(0);
     stored.OnSquareClick(328 + 255, 79);
     stored.OK();
+    rig.Commit(stored);
     int dirty = 0;
     for (int a = 0; a < kMacroAreaBase; ++a) dirty += rig.trevi.Cell(a).dirty;
     EXPECT_EQ(dirty > 0, c.sends);
@@ -629,6 +640,7 @@ TEST(PowerOK, StoresTheCodesAndKeepsAnUnmovedCodeAsItWas) {
   core.Init();
   core.OnDelaySlider(3);
   core.OK();
+  rig.Commit(core);
   EXPECT_EQ(rig.Sent(), (std::vector<std::string>{Live(kDelay, 6), kPause, Live(kPowerLevel, 49)}));
   EXPECT_EQ(rig.trevi.Cell(B0 + kDelay).value, 6);
   EXPECT_TRUE(rig.trevi.Cell(B0 + kDelay).dirty);
@@ -641,6 +653,7 @@ TEST(PowerOK, StoresTheCodesAndKeepsAnUnmovedCodeAsItWas) {
   detached.OnDelaySlider(9);
   detached.Apply();
   detached.OK();
+  rig.Commit(detached);
   EXPECT_EQ(rig.trevi.Cell(B0 + kDelay).value, 6);
 }
 
