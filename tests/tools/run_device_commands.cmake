@@ -52,5 +52,22 @@ expect(3 "" "no mouse found" device backup none.backup)
 expect(3 "" "no mouse found" device restore first.backup)
 expect(3 "" "\"connected\": false" device show --json)
 if(EXISTS ${WORK}/none.backup OR EXISTS ${WORK}/none.PF)
-  message(FATAL_ERROR "a backup file was written without a mouse")
+  message(FATAL_ERROR "a file was written without a mouse")
 endif()
+
+# Backup, factory reset, restore: the mouse stores its memory again byte for
+# byte. The mouse by now holds profile 2 as profile 3 too (a switch is not
+# stored: the mouse runs profile 1 again once it starts anew).
+expect(0 ${mouse} "written to lived.backup: .*active profile 1" device backup lived.backup)
+# A factory reset: the mouse forgets what it stored.
+file(RENAME ${mouse} ${WORK}/lived-mouse.bin)
+expect(0 ${mouse} "written to reset.PF" profile export 3 reset.PF)
+expect(0 ${mouse} "\"name\": \"Profile#3\"" profile show reset.PF --json)
+expect(0 ${mouse} "Restored lived.backup: .*committed and read back" device restore lived.backup)
+file(SHA256 ${WORK}/lived-mouse.bin before)
+file(SHA256 ${mouse} after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "after backup, factory reset and restore the mouse stores other memory than before")
+endif()
+expect(0 ${mouse} "\\(\"Profile#2\"\\) written to restored.PF" profile export 3 restored.PF)
+expect(0 ${mouse} "already holds lived.backup; nothing written" device restore lived.backup)
