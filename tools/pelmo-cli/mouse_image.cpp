@@ -159,7 +159,8 @@ bool IsWritableCell(int address) {
 
 int FirstDifference(const MemoryImage& a, const MemoryImage& b, const ImageScope& scope) {
   for (int address = 0; address < kMemorySize; ++address) {
-    if (IsWritableCell(address) && scope.Holds(address) && a[static_cast<size_t>(address)] != b[static_cast<size_t>(address)]) return address;
+    if (!IsWritableCell(address) || !scope.Holds(address)) continue;
+    if (a[static_cast<size_t>(address)] != b[static_cast<size_t>(address)]) return address;
   }
   return -1;
 }
@@ -189,6 +190,7 @@ bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& i
     const int address = MacroBlockAddress(n);
     for (int i = 0; i < kMacroBlockSize; ++i) trevi.StoreRead(address + i, block[static_cast<size_t>(i)]);
   }
+  // The global cells and the controller id were read whatever the scope.
   for (int address = 0; address < kMemorySize; ++address) {
     if (IsBackupCell(address) && (scope.Holds(address) || address < kProfileAreaBase)) {
       image[static_cast<size_t>(address)] = static_cast<uint8_t>(trevi.CellValue(address));
