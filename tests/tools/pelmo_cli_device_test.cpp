@@ -25,6 +25,7 @@
 #include "cli.h"
 #include "device/clock.h"
 #include "json_reader.h"
+#include "progress.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo::cli {
@@ -918,6 +919,15 @@ TEST_F(CliDevice, TheFallbackConnectionSaysHowLongItsWritesTakeAndCountsThemOnAT
   const Outcome primary = Cli({u"profile", u"import", u"1", file.u16string()});
   ASSERT_EQ(primary.code, kExitOk) << primary.err;
   EXPECT_TRUE(primary.err.empty()) << primary.err;
+}
+
+TEST(FallbackProgressText, RoundsToTheSecondAndSaysAtLeastOne) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "about 1 s"},          {499, "about 1 s"},          {1500, "about 2 s"},
+      {3840, "about 4 s"},       {59'400, "about 59 s"},      {59'500, "about 1 min 0 s"},
+      {125'000, "about 2 min 5 s"},
+  };
+  for (const auto& [ms, text] : cases) EXPECT_EQ(AboutDuration(ms), text) << ms;
 }
 
 // ---------------------------------------------------------------- help
