@@ -24,6 +24,8 @@
 #include "backup_file.h"
 #include "cli.h"
 #include "device/clock.h"
+#include "json_reader.h"
+#include "progress.h"
 #include "sim/virtual_mouse.h"
 
 namespace pelmo::cli {
@@ -43,115 +45,8 @@ constexpr int kOptionsCell = 0x0001;
 int Base(int p) { return 0x100 + 0x80 * p; }
 int Block(int n) { return 0x400 + 0x100 * n; }
 
-// ---------------------------------------------------------------- a small JSON reader
-
-struct Json {
-  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
-  bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v); }
-  const Json& operator[](const std::string& key) const { return std::get<std::map<std::string, Json>>(v).at(key); }
-  const std::vector<Json>& Array() const { return std::get<std::vector<Json>>(v); }
-  const std::string& String() const { return std::get<std::string>(v); }
-  double Number() const { return std::get<double>(v); }
-  bool Bool() const { return std::get<bool>(v); }
-  size_t Keys() const { return std::get<std::map<std::string, Json>>(v).size(); }
-};
-
-class JsonReader {
- public:
-  explicit JsonReader(std::string text) : s_(std::move(text)) {}
-  // Throws on anything that is not one complete JSON value.
-  Json Parse() {
-    Json value = Value();
-    Space();
-    if (i_ != s_.size()) throw std::runtime_error("text after the value");
-    return value;
-  }
-
- private:
-  void Space() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
-  }
-  char Next() {
-    if (i_ >= s_.size()) throw std::runtime_error("unexpected end");
-    return s_[i_++];
-  }
-  void Expect(char c) {
-    if (Next() != c) throw std::runtime_error(std::string("expected ") + c);
-  }
-  bool Word(const char* w) {
-    if (s_.compare(i_, std::strlen(w), w) != 0) return false;
-    i_ += std::strlen(w);
-    return true;
-  }
-  std::string String() {
-    Expect('"');
-    std::string out;
-    for (;;) {
-      const char c = Next();
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("raw control character");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      const char e = Next();
-      switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          const unsigned code = std::stoul(s_.substr(i_, 4), nullptr, 16);
-          i_ += 4;
-          if (code >= 0x80) throw std::runtime_error("only ASCII escapes are expected");
-          out += static_cast<char>(code);
-          break;
-        }
-        default: throw std::runtime_error("bad escape");
-      }
-    }
-  }
-  Json Value() {
-    Space();
-    if (i_ >= s_.size()) throw std::runtime_error("no value");
-    const char c = s_[i_];
-    if (c == '{') {
-      ++i_;
-      std::map<std::string, Json> object;
-      Space();
-      if (s_[i_] == '}') { ++i_; return {object}; }
-      for (;;) {
-        Space();
-        std::string key = String();
-        Space();
-        Expect(':');
-        if (!object.emplace(key, Value()).second) throw std::runtime_error("duplicate key " + key);
-        Space();
-        if (Next() == '}') return {object};
-      }
-    }
-    if (c == '[') {
-      ++i_;
-      std::vector<Json> array;
-      Space();
-      if (s_[i_] == ']') { ++i_; return {array}; }
-      for (;;) {
-        array.push_back(Value());
-        Space();
-        if (Next() == ']') return {array};
-      }
-    }
-    if (c == '"') return {String()};
-    if (Word("true")) return {true};
-    if (Word("false")) return {false};
-    if (Word("null")) return {nullptr};
-    size_t used = 0;
-    const double number = std::stod(s_.substr(i_), &used);
-    i_ += used;
-    return {number};
-  }
-  std::string s_;
-  size_t i_ = 0;
-};
+using pelmo::testing::Json;
+using pelmo::testing::JsonReader;
 
 // ---------------------------------------------------------------- fixtures
 
@@ -259,6 +154,7 @@ class CliDevice : public ::testing::Test {
     env.hid = backend_.get();
     env.clock = &clock_;
     env.pelmoRunning = [pelmoRunning] { return pelmoRunning; };
+    env.errIsTerminal = [this] { return terminal_; };
     std::ostringstream out, err;
     const int code = cli::Run(args, out, err, nullptr, env);
     return {code, out.str(), err.str()};
@@ -280,6 +176,7 @@ class CliDevice : public ::testing::Test {
   }
 
   fs::path folder_;
+  bool terminal_ = false;
   FakeClock clock_;
   std::unique_ptr<VirtualHidBackend> backend_;
   std::shared_ptr<VirtualMouse> mouse_;
@@ -610,6 +507,8 @@ TEST_F(CliDevice, EveryDeviceCommandLeavesTheMouseAloneWhilePelmoRuns) {
       {u"device", u"backup", (folder_ / "other.backup").u16string()},
       {u"device", u"restore", file.u16string()},
       {u"profile", u"switch", u"2"},
+      {u"profile", u"export", u"2", (folder_ / "other.PF").u16string()},
+      {u"profile", u"import", u"2", (fs::path(PELMO_CLI_FIXTURES) / "Full.PF").u16string()},
   };
   for (const auto& args : commands) {
     SCOPED_TRACE(Utf8Args(args));
@@ -620,6 +519,7 @@ TEST_F(CliDevice, EveryDeviceCommandLeavesTheMouseAloneWhilePelmoRuns) {
     EXPECT_EQ(mouse_->openCount(), 0);
   }
   EXPECT_FALSE(fs::exists(folder_ / "other.backup"));
+  EXPECT_FALSE(fs::exists(folder_ / "other.PF"));
   EXPECT_EQ(mouse_->CommittedMemory(), VirtualMouse::FactoryMemory());
 }
 
@@ -633,11 +533,14 @@ TEST_F(CliDevice, WithoutAMouseEveryDeviceCommandSaysSo) {
            {u"device", u"show"},
            {u"device", u"backup", (folder_ / "other.backup").u16string()},
            {u"device", u"restore", file.u16string()},
-           {u"profile", u"switch", u"2"}}) {
+           {u"profile", u"switch", u"2"},
+           {u"profile", u"export", u"2", (folder_ / "other.PF").u16string()},
+           {u"profile", u"import", u"2", (fs::path(PELMO_CLI_FIXTURES) / "Full.PF").u16string()}}) {
     SCOPED_TRACE(Utf8Args(args));
     EXPECT_EQ(Cli(args).code, kExitNoMouse);
   }
   EXPECT_FALSE(fs::exists(folder_ / "other.backup"));
+  EXPECT_FALSE(fs::exists(folder_ / "other.PF"));
 }
 
 // ---------------------------------------------------------------- profile switch
@@ -742,6 +645,289 @@ TEST_F(CliDevice, DeviceShowJsonWhenTheControllerCheckFails) {
   EXPECT_FALSE(j["connected"].Bool());
   EXPECT_EQ(j["failedStep"].String(), "controller check (chip id)");
   EXPECT_TRUE(j["deviceKind"].IsNull());
+}
+
+// ---------------------------------------------------------------- profile export and import
+
+// Profile file offsets of the design: the profile area at 6, the nine
+// macro blocks from 134, 12322 bytes in all.
+constexpr size_t kPfArea = 6;
+constexpr size_t kPfBlocks = 134;
+constexpr size_t kPfBytes = 12322;
+
+// Profile p of `m` changed everywhere a profile file reaches: a settings
+// byte, the name, a button macro block and an empty one.
+VirtualMemory ChangeProfile(VirtualMemory m, int p) {
+  m[static_cast<size_t>(Base(p) + 0x10)] ^= 0x40;
+  m[static_cast<size_t>(Base(p) + 0x51)] = 4;
+  m[static_cast<size_t>(Base(p) + 0x52)] = 'Z';
+  m[static_cast<size_t>(Base(p) + 0x54)] = 'Z';
+  m[static_cast<size_t>(Block(12 * p + 7) + 46)] = 0x05;
+  m[static_cast<size_t>(Block(12 * p + 2) + 3)] = 0x01;
+  m[static_cast<size_t>(Block(12 * p + 2) + 46)] = 0x2B;
+  return m;
+}
+
+TEST_P(CliDeviceKinds, ExportChangeImportGivesTheSameStoredMemory) {
+  const VirtualMemory lived = LivedInMemory();
+  Plug(GetParam(), &lived);
+  const fs::path file = folder_ / "Raid.PF";
+  const Outcome exported = Cli({u"profile", u"export", u"1", file.u16string()});
+  ASSERT_EQ(exported.code, kExitOk) << exported.err;
+  EXPECT_NE(exported.out.find("Profile 1 (\"Profile#1\") written to Raid.PF"), std::string::npos) << exported.out;
+
+  // The window's layout: magic, block length 2432, the 128 cells of the
+  // profile, the nine button blocks, and nothing of the computer's.
+  const std::vector<uint8_t> bytes = ReadBytes(file);
+  ASSERT_EQ(bytes.size(), kPfBytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+            (std::vector<uint8_t>{0x6D, 0x26, 0x03, 0x80, 0x09, 0x00}));
+  EXPECT_TRUE(std::equal(bytes.begin() + kPfArea, bytes.begin() + kPfArea + 128, lived.begin() + Base(0)));
+  EXPECT_TRUE(std::equal(bytes.begin() + kPfBlocks, bytes.begin() + kPfBlocks + 9 * 256, lived.begin() + Block(0)));
+  EXPECT_TRUE(std::all_of(bytes.begin() + kPfBlocks + 9 * 256, bytes.end(), [](uint8_t b) { return b == 0; }));
+
+  // Profile 1 changes everywhere, and profile 3 changes too: the import
+  // puts profile 1 back and leaves profile 3 as it is now.
+  VirtualMemory changed = ChangeProfile(lived, 0);
+  changed[static_cast<size_t>(Base(2) + 0x20)] ^= 0x01;
+  changed[static_cast<size_t>(Block(12 * 2 + 1) + 46)] = 0x77;
+  Plug(GetParam(), &changed);
+  const Outcome imported = Cli({u"profile", u"import", u"1", file.u16string()});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  EXPECT_NE(imported.out.find("Imported Raid.PF into profile 1"), std::string::npos) << imported.out;
+  VirtualMemory expected = lived;
+  expected[static_cast<size_t>(Base(2) + 0x20)] ^= 0x01;
+  expected[static_cast<size_t>(Block(12 * 2 + 1) + 46)] = 0x77;
+  EXPECT_EQ(mouse_->CommittedMemory(), expected);
+  EXPECT_EQ(mouse_->commitCount(), 1);
+
+  // Once more: the mouse holds the file already.
+  const Outcome again = Cli({u"profile", u"import", u"1", file.u16string()});
+  EXPECT_EQ(again.code, kExitOk) << again.err;
+  EXPECT_NE(again.out.find("nothing written"), std::string::npos) << again.out;
+  EXPECT_EQ(mouse_->commitCount(), 1);
+}
+
+TEST_P(CliDeviceKinds, AProfileMovesToAnotherNumber) {
+  const VirtualMemory lived = LivedInMemory();
+  Plug(GetParam(), &lived);
+  const fs::path file = folder_ / "Raid.PF";
+  ASSERT_EQ(Cli({u"profile", u"export", u"2", file.u16string()}).code, kExitOk);
+  const Outcome imported = Cli({u"profile", u"import", u"5", file.u16string()});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  // Profile 2's block of slot 8 is erased: it travels as such and leaves
+  // the block of profile 5's slot 8 alone.
+  EXPECT_NE(imported.out.find("(\"Raid night\", 8 macro blocks)"), std::string::npos) << imported.out;
+  const VirtualMemory stored = mouse_->CommittedMemory();
+  EXPECT_TRUE(std::equal(stored.begin() + Base(4), stored.begin() + Base(4) + 128, lived.begin() + Base(1)));
+  EXPECT_TRUE(std::equal(stored.begin() + Block(48), stored.begin() + Block(48) + 8 * 256, lived.begin() + Block(12)));
+  // Slot 8 kept its block; slots 9..11 are no button's and not in the file.
+  EXPECT_TRUE(std::equal(stored.begin() + Block(56), stored.end(), lived.begin() + Block(56)));
+  EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + Base(4), lived.begin()));
+}
+
+// The window's own profile file (launch programs, link and all): its erased
+// blocks leave the buttons' macros alone, its other blocks replace them.
+TEST_P(CliDeviceKinds, ImportOfTheWindowsFileKeepsTheMacrosOfErasedBlocks) {
+  const VirtualMemory lived = LivedInMemory();
+  Plug(GetParam(), &lived);
+  const fs::path full = fs::path(PELMO_CLI_FIXTURES) / "Full.PF";
+  const std::vector<uint8_t> file = ReadBytes(full);
+  ASSERT_EQ(file.size(), kPfBytes);
+  const Outcome imported = Cli({u"profile", u"import", u"1", full.u16string()});
+  ASSERT_EQ(imported.code, kExitOk) << imported.err;
+  EXPECT_NE(imported.out.find("(\"Full\", 3 macro blocks)"), std::string::npos) << imported.out;
+  VirtualMemory expected = lived;
+  std::copy_n(file.begin() + kPfArea, 128, expected.begin() + Base(0));
+  for (int k : {2, 7, 8}) std::copy_n(file.begin() + kPfBlocks + 256 * k, 256, expected.begin() + Block(k));
+  EXPECT_EQ(mouse_->CommittedMemory(), expected);
+}
+
+TEST_P(CliDeviceKinds, ADamagedProfileFileIsRefusedWithoutTouchingTheMouse) {
+  const VirtualMemory lived = LivedInMemory();
+  Plug(GetParam(), &lived);
+  const fs::path good = folder_ / "Good.PF";
+  ASSERT_EQ(Cli({u"profile", u"export", u"2", good.u16string()}).code, kExitOk);
+  const std::vector<uint8_t> original = ReadBytes(good);
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](auto& b) { b.clear(); }, "not a profile file"},
+      {"cut in the header", [](auto& b) { b.resize(4); }, "not a profile file"},
+      {"macro file magic", [](auto& b) { b[2] = 0x01; }, "not a profile file"},
+      {"other block length", [](auto& b) { b[3] = 0x81; }, "declared block length 2433, expected 2432"},
+      {"ends in the last macro block", [](auto& b) { b.resize(6 + 2432 - 1); },
+       "the file ends before its profile block does (2437 bytes)"},
+      {"script of 211 bytes", [](auto& b) { b[kPfBlocks + 256 * 4 + 3] = 211; },
+       "the macro block of button slot 4 fails"},
+      {"name of 41 bytes", [](auto& b) { b[kPfBlocks + 256 * 8 + 5] = 41; }, "the macro block of button slot 8 fails"},
+      {"filler that is not all 0xFF", [](auto& b) {
+         std::fill_n(b.begin() + kPfBlocks, 256, uint8_t{0xFF});
+         b[kPfBlocks + 255] = 0xFE;
+       }, "the macro block of button slot 0 fails"},
+  };
+  VirtualMemory before = ChangeProfile(lived, 1);
+  Plug(GetParam(), &before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = original;
+    c.damage(bytes);
+    const fs::path bad = folder_ / "Bad.PF";
+    WriteBytes(bad, bytes);
+    mouse_->ClearTrace();
+    const Outcome o = Cli({u"profile", u"import", u"2", bad.u16string()});
+    EXPECT_EQ(o.code, kExitBadFile);
+    EXPECT_NE(o.err.find("Bad.PF: " + std::string(c.reason)), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("the mouse was not touched"), std::string::npos) << o.err;
+    EXPECT_EQ(mouse_->TraceSize(), 0u);
+    EXPECT_EQ(mouse_->openCount(), 0);
+    EXPECT_EQ(mouse_->CommittedMemory(), before);
+    EXPECT_TRUE(o.out.empty());
+  }
+  const Outcome missing = Cli({u"profile", u"import", u"2", (folder_ / "Missing.PF").u16string()});
+  EXPECT_EQ(missing.code, kExitBadFile);
+  EXPECT_NE(missing.err.find("Missing.PF: cannot open the file"), std::string::npos) << missing.err;
+  EXPECT_EQ(Cli({u"profile", u"import", u"2", folder_.u16string()}).code, kExitBadFile);
+  EXPECT_EQ(mouse_->TraceSize(), 0u);
+
+  // Longer than the format is what the window reads too: taken.
+  std::vector<uint8_t> longer = original;
+  longer.push_back(0x42);
+  WriteBytes(folder_ / "Longer.PF", longer);
+  EXPECT_EQ(Cli({u"profile", u"import", u"2", (folder_ / "Longer.PF").u16string()}).code, kExitOk);
+  // The undamaged file imports, so the cases above failed for their damage.
+  EXPECT_EQ(Cli({u"profile", u"import", u"2", good.u16string()}).code, kExitOk);
+  EXPECT_EQ(mouse_->CommittedMemory(), lived);
+}
+
+TEST_F(CliDevice, ProfileExportAndImportRefuseWhatTheyCannotCarry) {
+  VirtualMemory odd = VirtualMouse::FactoryMemory();
+  odd[static_cast<size_t>(Block(12 + 5) + 3)] = 0xFF;  // profile 2, slot 5: script length 0x00FF
+  Plug(kPrimary, &odd);
+  const fs::path file = folder_ / "Odd.PF";
+  const Outcome o = Cli({u"profile", u"export", u"2", file.u16string()});
+  EXPECT_EQ(o.code, kExitBadFile);
+  EXPECT_NE(o.err.find("button slot 5 of profile 2"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(file));
+  // The other profiles export.
+  EXPECT_EQ(Cli({u"profile", u"export", u"1", file.u16string()}).code, kExitOk);
+  const Outcome unwritable = Cli({u"profile", u"export", u"1", (folder_ / "no such folder" / "x.PF").u16string()});
+  EXPECT_EQ(unwritable.code, kExitBadFile);
+  EXPECT_NE(unwritable.err.find("cannot write the file"), std::string::npos);
+
+  for (const char16_t* bad : {u"0", u"6", u"x", u"12", u""}) {
+    EXPECT_EQ(Cli({u"profile", u"export", bad, file.u16string()}).code, kExitUsage);
+    EXPECT_EQ(Cli({u"profile", u"import", bad, file.u16string()}).code, kExitUsage);
+  }
+  EXPECT_EQ(Cli({u"profile", u"import", u"1"}).code, kExitUsage);
+}
+
+// An unplug after each transfer of an import, the mouse plugged in again
+// with power loss: the profile is the old or the new one, as the exit code
+// says.
+TEST_P(CliDeviceKinds, AnUnplugDuringAnImportLeavesOldOrNewAsTheExitCodeSays) {
+  const VirtualMemory lived = LivedInMemory();
+  Plug(GetParam(), &lived);
+  const fs::path file = folder_ / "Raid.PF";
+  ASSERT_EQ(Cli({u"profile", u"export", u"1", file.u16string()}).code, kExitOk);
+  const VirtualMemory changed = ChangeProfile(lived, 0);
+  Plug(GetParam(), &changed);
+  ASSERT_EQ(Cli({u"profile", u"import", u"1", file.u16string()}).code, kExitOk);
+  const int total = static_cast<int>(mouse_->Trace().size());
+  std::map<int, int> seen;
+  for (int n = 1; n <= total + 1; ++n) {
+    SCOPED_TRACE("unplug after transfer " + std::to_string(n) + " of " + std::to_string(total));
+    Plug(GetParam(), &changed);
+    mouse_->UnplugAfter(n);
+    const Outcome o = Cli({u"profile", u"import", u"1", file.u16string()});
+    backend_->Replug(0, true);
+    const VirtualMemory stored = mouse_->CommittedMemory();
+    ++seen[o.code];
+    switch (o.code) {
+      case kExitNoMouse:
+      case kExitMouseUnchanged:
+        EXPECT_EQ(stored, changed) << o.err;
+        break;
+      case kExitOk:
+      case kExitNotVerified:
+        EXPECT_EQ(stored, lived) << o.err;
+        break;
+      case kExitCommitUnconfirmed:
+        EXPECT_TRUE(stored == changed || stored == lived);
+        break;
+      default:
+        ADD_FAILURE() << "exit code " << o.code << ": " << o.err;
+    }
+  }
+  EXPECT_GT(seen[kExitMouseUnchanged], 0);
+  EXPECT_GT(seen[kExitNotVerified], 0);
+  EXPECT_GT(seen[kExitOk], 0);
+}
+
+// ---------------------------------------------------------------- progress on the fallback connection
+
+// A whole macro block on the fallback connection: 64 four-byte writes, each
+// followed by the 50 ms pause of the slow pacing and the window's 10 ms
+// between inline writes.
+TEST_F(CliDevice, TheFallbackConnectionSaysHowLongItsWritesTakeAndCountsThemOnATerminal) {
+  VirtualMemory full = VirtualMouse::FactoryMemory();
+  uint8_t* block = full.data() + Block(3);
+  block[0] = 0x05;
+  block[1] = 0xFF;
+  block[2] = 0x01;
+  block[3] = 210;
+  block[5] = 40;
+  for (int i = 0; i < 20; ++i) block[6 + 2 * i] = static_cast<uint8_t>('A' + i);
+  for (int i = 0; i < 210; i += 2) {
+    block[46 + i] = 0x04;        // press A
+    block[46 + i + 1] = 0x84;    // release A
+  }
+  Plug(kFallback, &full);
+  const fs::path file = folder_ / "Full.PF";
+  ASSERT_EQ(Cli({u"profile", u"export", u"1", file.u16string()}).code, kExitOk);
+
+  struct Case {
+    bool terminal;
+    bool counted;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.terminal ? "terminal" : "pipe");
+    Plug(kFallback, nullptr);
+    terminal_ = c.terminal;
+    const uint64_t before = clock_.NowMs();
+    const Outcome o = Cli({u"profile", u"import", u"1", file.u16string()});
+    ASSERT_EQ(o.code, kExitOk) << o.err;
+    EXPECT_EQ(mouse_->CommittedMemory(), full);
+    EXPECT_NE(o.err.find("pelmo-cli: the fallback connection writes 64 four-byte groups one at a time: about 4 s\n"),
+              std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("written 64 of 64 groups") != std::string::npos, c.counted) << o.err;
+    EXPECT_EQ(o.err.find("\rpelmo-cli: written 1 of 64 groups, about 4 s left") != std::string::npos, c.counted)
+        << o.err;
+    EXPECT_EQ(o.err.find("\rpelmo-cli: written 32 of 64 groups, about 2 s left") != std::string::npos, c.counted)
+        << o.err;
+    if (c.counted) EXPECT_EQ(o.err.back(), '\n');
+    // The estimate is the time the writes took.
+    EXPECT_GE(clock_.NowMs() - before, 64u * 60u);
+  }
+  // The primary connection sends the block in one report: nothing to count.
+  Plug(kPrimary, nullptr);
+  terminal_ = true;
+  const Outcome primary = Cli({u"profile", u"import", u"1", file.u16string()});
+  ASSERT_EQ(primary.code, kExitOk) << primary.err;
+  EXPECT_TRUE(primary.err.empty()) << primary.err;
+}
+
+TEST(FallbackProgressText, RoundsToTheSecondAndSaysAtLeastOne) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "about 1 s"},          {499, "about 1 s"},          {1500, "about 2 s"},
+      {3840, "about 4 s"},       {59'400, "about 59 s"},      {59'500, "about 1 min 0 s"},
+      {125'000, "about 2 min 5 s"},
+  };
+  for (const auto& [ms, text] : cases) EXPECT_EQ(AboutDuration(ms), text) << ms;
 }
 
 // ---------------------------------------------------------------- help

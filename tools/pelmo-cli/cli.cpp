@@ -17,6 +17,8 @@
 #include "macros/macro_list.h"
 #include "macros/macro_script.h"
 #include "platform/text.h"
+#include "json_text.h"
+#include "profile_transfer.h"
 #include "profiles/profile_file_layout.h"
 
 namespace pelmo::cli {
@@ -27,15 +29,32 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage =
     "Usage:\n"
-    "  pelmo-cli macro show FILE.Mac      show a macro file: header fields and instructions\n"
-    "  pelmo-cli profile show FILE.PF     show a profile file: every setting decoded\n"
-    "  pelmo-cli device show [--json]     find the mouse, check it and show its active profile\n"
-    "  pelmo-cli device backup FILE       save everything the mouse keeps into FILE\n"
-    "  pelmo-cli device restore FILE      check FILE, write what differs into the mouse,\n"
-    "                                     commit, read back and compare\n"
-    "  pelmo-cli profile switch N         make profile N (1..5) the one the mouse runs\n"
-    "  pelmo-cli --help                   show this text\n"
-    "The device commands refuse to run while Pelmo runs.\n"
+    "  pelmo-cli macro show FILE.Mac [--json]     show a macro file: header fields and instructions\n"
+    "  pelmo-cli profile show FILE.PF [--json]    show a profile file: every setting decoded\n"
+    "  pelmo-cli device show [--json]             find the mouse, check it and show its active profile\n"
+    "  pelmo-cli device backup FILE               save everything the mouse keeps into FILE\n"
+    "  pelmo-cli device restore FILE              check FILE, write what differs into the mouse,\n"
+    "                                             commit, read back and compare\n"
+    "  pelmo-cli profile switch N                 make profile N (1..5) the one the mouse runs\n"
+    "  pelmo-cli profile export N FILE.PF         save profile N of the mouse as a profile file\n"
+    "  pelmo-cli profile import N FILE.PF         check FILE.PF, write its profile area and macro\n"
+    "                                             blocks into profile N, commit, read back, compare\n"
+    "  pelmo-cli --help                           show this text\n"
+    "The device commands refuse to run while Pelmo runs. On the fallback connection\n"
+    "writes go four bytes at a time; the time they take is said on standard error,\n"
+    "and counted down there when it is a terminal.\n"
+    "--json prints one JSON object on standard output:\n"
+    "  macro show:   file, size, version, blockLength, recordDelayMode,\n"
+    "                recordDelayModeName, recordFixedDelay, macro\n"
+    "  profile show: file, size, longer, refusedMacroBlock, name, nameLength,\n"
+    "                reportInterval, sensorTuning, levelsInUse, activeLevel, levels,\n"
+    "                lighting, power, reservedBytes, buttons, macroBlocks, launchSlots,\n"
+    "                separateXY, programLink\n"
+    "  a macro:      runMode, runModeName, repeatCount, flag, scriptLength, name,\n"
+    "                nameLength, instructions (each: event, text, delay)\n"
+    "  device show:  identification, mice, connected, failedStep, deviceKind,\n"
+    "                profileCount, activeProfile, profileName\n"
+    "  (the README's pelmo-cli section gives every field's meaning)\n"
     "Exit codes:\n"
     "  0  done\n"
     "  1  a file could not be read or written, or is refused; the mouse was not changed\n"
@@ -171,7 +190,33 @@ void WriteInstructions(const MacroBlock& block, const std::string& indent, std::
   }
 }
 
-int ShowMacro(const fs::path& path, std::ostream& out, std::ostream& err) {
+// A macro block as one JSON object; `indent` is that of its first line.
+void WriteMacroJson(const MacroBlock& block, const std::string& indent, std::ostream& out) {
+  const std::u16string caption = RunModeCaption(block.runMode, block.repeatCount);
+  MacroList list;
+  ReadScript(block, list);
+  const std::string in = indent + "  ";
+  out << "{\n" << in << "\"runMode\": " << int(block.runMode) << ",\n"
+      << in << "\"runModeName\": " << (caption.empty() ? std::string("null") : JsonString(caption)) << ",\n"
+      << in << "\"repeatCount\": " << int(block.repeatCount) << ",\n"
+      << in << "\"flag\": " << int(block.flags) << ",\n"
+      << in << "\"scriptLength\": " << block.ScriptLength() << ",\n"
+      << in << "\"name\": " << JsonString(block.Name()) << ",\n"
+      << in << "\"nameLength\": " << int(block.nameLength) << ",\n"
+      << in << "\"instructions\": [";
+  for (int i = 0; i < list.Count(); ++i) {
+    const MacroLine& line = list.Lines()[static_cast<size_t>(i)];
+    std::string event = EventWord(line.code);
+    event.erase(event.find_last_not_of(' ') + 1);
+    const std::u16string delay = list.DelayText(i);
+    out << (i ? ",\n" : "\n") << in << "  {\"event\": " << (event.empty() ? std::string("null") : JsonString(event))
+        << ", \"text\": " << JsonString(line.text)
+        << ", \"delay\": " << (delay.empty() ? std::string("null") : JsonString(delay)) << "}";
+  }
+  out << (list.Count() ? "\n" + in + "]\n" : std::string("]\n")) << indent << "}";
+}
+
+int ShowMacro(const fs::path& path, bool json, std::ostream& out, std::ostream& err) {
   if (RefuseIfNotARegularFile(path, err)) return kExitBadFile;
   FileAccess& files = DefaultFileAccess();
   const std::string label = FileLabel(path);
@@ -205,12 +250,27 @@ int ShowMacro(const fs::path& path, std::ostream& out, std::ostream& err) {
   MacroFileHeader header;
   std::memcpy(&header, head.data(), sizeof header);
   static constexpr std::array<const char*, 3> kDelayModes = {"automatic", "fixed", "none"};
+  std::error_code sizeEc;
+  const uintmax_t fileSize = fs::file_size(path, sizeEc);
+
+  if (json) {
+    out << "{\n  \"file\": " << JsonString(label) << ",\n"
+        << "  \"size\": " << (sizeEc ? 0 : fileSize) << ",\n"
+        << "  \"version\": " << int(header.version) << ",\n"
+        << "  \"blockLength\": " << header.BlockLength() << ",\n"
+        << "  \"recordDelayMode\": " << int(header.recordDelayMode) << ",\n"
+        << "  \"recordDelayModeName\": "
+        << (header.recordDelayMode < kDelayModes.size() ? JsonString(kDelayModes[header.recordDelayMode])
+                                                        : std::string("null"))
+        << ",\n  \"recordFixedDelay\": " << header.RecordFixedDelay() << ",\n  \"macro\": ";
+    WriteMacroJson(contents.block, "  ", out);
+    out << "\n}\n";
+    return kExitOk;
+  }
 
   out << "macro file: " << label << "\n";
   // The editor reads one image and nothing after it; say so rather than let
   // a longer file look complete.
-  std::error_code sizeEc;
-  const uintmax_t fileSize = fs::file_size(path, sizeEc);
   if (!sizeEc && fileSize > MacroFileImage::kSize) {
     out << "  size: " << fileSize << " bytes (the bytes after " << MacroFileImage::kSize << " are ignored)\n";
   }
@@ -255,7 +315,78 @@ std::optional<uint8_t> UniformByte(const MacroBlock& block) {
   return std::nullopt;
 }
 
-int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
+std::string JsonBytes(const uint8_t* bytes, size_t count) {
+  std::string s = "[";
+  for (size_t i = 0; i < count; ++i) s += (i ? ", " : "") + std::to_string(bytes[i]);
+  return s + "]";
+}
+
+// The shape is documented in the README (pelmo-cli, "profile show --json").
+void WriteProfileJson(const ProfileFileImage& image, const std::string& label, size_t size, bool longer,
+                      ProfileFileVerdict verdict, const ButtonNameSources& sources, std::ostream& out) {
+  const uint8_t* area = image.profileArea;
+  const int nameBytes = area[kOffNameLength];
+  const std::u16string name =
+      FromUtf16Le(area + kOffName, static_cast<size_t>(std::min(nameBytes, kMaxNameBytesRead) / 2));
+  const uint8_t interval = area[kOffReportInterval] & 0x0F;
+  // The known codes are the interval in milliseconds.
+  const bool knownInterval =
+      std::any_of(kIntervals.begin(), kIntervals.end(), [&](const IntervalName& i) { return i.code == interval; });
+  const uint8_t tuning = area[kOffSensorTuning];
+  const uint8_t levels = area[kOffLevels];
+  out << "{\n  \"file\": " << JsonString(label) << ",\n"
+      << "  \"size\": " << size << ",\n"
+      << "  \"longer\": " << (longer ? "true" : "false") << ",\n"
+      << "  \"refusedMacroBlock\": ";
+  if (verdict == ProfileFileVerdict::kBadMacroBlock) out << FirstRefusedMacroBlock(image);
+  else out << "null";
+  out << ",\n  \"name\": " << JsonString(name) << ",\n"
+      << "  \"nameLength\": " << nameBytes << ",\n"
+      << "  \"reportInterval\": {\"code\": " << int(interval) << ", \"ms\": "
+      << (knownInterval ? std::to_string(int(interval)) : std::string("null")) << "},\n"
+      << "  \"sensorTuning\": " << ((tuning & 0x20) ? std::to_string(tuning & 0x1F) : std::string("null")) << ",\n"
+      << "  \"levelsInUse\": " << (levels >> 4) << ",\n"
+      << "  \"activeLevel\": " << (levels & 0x0F) << ",\n"
+      << "  \"levels\": [";
+  for (int level = 0; level < kMaxSensitivityLevels; ++level) {
+    out << (level ? ", " : "") << JsonBytes(area + kOffSensitivity + 2 * level, 2);
+  }
+  out << "],\n  \"lighting\": {\"battle\": " << ((area[kOffLightModeB] & 3) == 3 ? "true" : "false")
+      << ", \"modeA\": " << int(area[kOffLightModeA]) << ", \"modeB\": " << int(area[kOffLightModeB])
+      << ", \"zone0\": " << JsonBytes(area + kOffColour0, 3) << ", \"zone1\": " << JsonBytes(area + kOffColour1, 3)
+      << "},\n  \"power\": {\"savingDelay\": " << int(area[kOffPowerDelay])
+      << ", \"level\": " << int(area[kOffPowerLevel]) << "},\n"
+      << "  \"reservedBytes\": " << JsonBytes(area + kOffReserved, 15) << ",\n"
+      << "  \"buttons\": [";
+  for (int button = 0; button < kButtonSlots; ++button) {
+    const std::u16string function = ButtonFunctionName(button, 0, sources);
+    out << (button ? ",\n" : "\n") << "    {\"slot\": " << button << ", \"record\": "
+        << JsonBytes(area + kOffButtons + kButtonRecordSize * button, kButtonRecordSize)
+        << ", \"function\": " << (function.empty() ? std::string("null") : JsonString(function)) << "}";
+  }
+  out << "\n  ],\n  \"macroBlocks\": [";
+  for (int k = 0; k < kButtonSlots; ++k) {
+    const MacroBlock& block = image.macroBlocks[k];
+    const bool isMacro = area[kOffButtons + kButtonRecordSize * k] == ButtonRecord::kTypeMacro;
+    const auto uniform = UniformByte(block);
+    out << (k ? ",\n" : "\n") << "    {\"slot\": " << k << ", \"runByButton\": " << (isMacro ? "true" : "false")
+        << ", \"uniformByte\": " << (uniform ? std::to_string(*uniform) : std::string("null")) << ", \"macro\": ";
+    if (uniform) out << "null";
+    else WriteMacroJson(block, "    ", out);
+    out << "}";
+  }
+  out << "\n  ],\n  \"launchSlots\": [";
+  for (size_t t = 0; t < ProfileFileImage::kLaunchSlots; ++t) {
+    out << (t ? ",\n" : "\n") << "    {\"slot\": " << t + 1
+        << ", \"name\": " << JsonString(TextFieldValue(image.launch[t].name))
+        << ", \"path\": " << JsonString(TextFieldValue(image.launch[t].path)) << "}";
+  }
+  out << "\n  ],\n  \"separateXY\": " << (SwitchWordOn(image.xySwitch) ? "true" : "false") << ",\n"
+      << "  \"programLink\": {\"on\": " << (SwitchWordOn(image.linkSwitch) ? "true" : "false")
+      << ", \"path\": " << JsonString(TextFieldValue(image.linkPath)) << "}\n}\n";
+}
+
+int ShowProfile(const fs::path& path, bool json, std::ostream& out, std::ostream& err) {
   if (RefuseIfNotARegularFile(path, err)) return kExitBadFile;
   FileAccess& files = DefaultFileAccess();
   const std::string label = FileLabel(path);
@@ -292,6 +423,22 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
   }
 
   const uint8_t* area = image.profileArea;
+  // Buttons are named the way the main window names them: the profile's
+  // cells, its macro block names and its launch program names.
+  ButtonNameSources sources;
+  const int base = ProfileBase(0);
+  sources.readCell = [&](uint16_t address) {
+    const int offset = address - base;
+    return offset >= 0 && offset < kProfileBlockSize ? int(area[offset]) : -1;
+  };
+  sources.macroBlock = [&](int button, int) {
+    return std::span<const uint8_t>(image.macroBlocks[button].Bytes());
+  };
+  sources.launchName = [&](int button, int) { return TextFieldValue(image.launch[button].name); };
+  if (json) {
+    WriteProfileJson(image, label, bytes.size(), longer, verdict, sources, out);
+    return kExitOk;
+  }
   out << "profile file: " << label << "\n";
   if (verdict == ProfileFileVerdict::kBadMacroBlock) {
     out << "  Pelmo refuses this file: a macro block fails its checks (see the blocks below)\n";
@@ -343,18 +490,6 @@ int ShowProfile(const fs::path& path, std::ostream& out, std::ostream& err) {
       << Hex(area[kOffPowerLevel]) << "\n";
   out << "unedited bytes 0x40..0x4E: " << HexBytes(std::span<const uint8_t>(area + kOffReserved, 15)) << "\n";
 
-  // Buttons are named the way the main window names them: the profile's
-  // cells, its macro block names and its launch program names.
-  ButtonNameSources sources;
-  const int base = ProfileBase(0);
-  sources.readCell = [&](uint16_t address) {
-    const int offset = address - base;
-    return offset >= 0 && offset < kProfileBlockSize ? int(area[offset]) : -1;
-  };
-  sources.macroBlock = [&](int button, int) {
-    return std::span<const uint8_t>(image.macroBlocks[button].Bytes());
-  };
-  sources.launchName = [&](int button, int) { return TextFieldValue(image.launch[button].name); };
   out << "buttons:\n";
   for (int button = 0; button < kButtonSlots; ++button) {
     const uint8_t* record = area + kOffButtons + kButtonRecordSize * button;
@@ -412,15 +547,28 @@ int Run(const std::vector<std::u16string>& args, std::ostream& out, std::ostream
     if (args[1] == u"backup" && args.size() == 3) return BackupDevice(env, pathArg(2), out, err);
     if (args[1] == u"restore" && args.size() == 3) return RestoreDevice(env, pathArg(2), out, err);
   }
-  if (args.size() == 3 && args[0] == u"profile" && args[1] == u"switch") {
-    const std::u16string& n = args[2];
-    if (n.size() == 1 && n[0] >= u'1' && n[0] <= u'0' + kProfileCount) return SwitchProfile(env, n[0] - u'0', out, err);
+  // A profile number as the profile buttons count: 1..5, or 0.
+  auto profileNumber = [](const std::u16string& n) {
+    return n.size() == 1 && n[0] >= u'1' && n[0] <= u'0' + kProfileCount ? n[0] - u'0' : 0;
+  };
+  auto badProfileNumber = [&] {
     err << "pelmo-cli: the profile number is 1 to " << kProfileCount << "\n" << kUsage;
     return kExitUsage;
+  };
+  if (args.size() == 3 && args[0] == u"profile" && args[1] == u"switch") {
+    if (const int n = profileNumber(args[2])) return SwitchProfile(env, n, out, err);
+    return badProfileNumber();
   }
-  if (args.size() == 3 && args[1] == u"show") {
-    if (args[0] == u"macro") return ShowMacro(pathArg(2), out, err);
-    if (args[0] == u"profile") return ShowProfile(pathArg(2), out, err);
+  if (args.size() == 4 && args[0] == u"profile" && (args[1] == u"export" || args[1] == u"import")) {
+    const int n = profileNumber(args[2]);
+    if (!n) return badProfileNumber();
+    if (args[1] == u"export") return ExportProfile(env, n, pathArg(3), out, err);
+    return ImportProfile(env, n, pathArg(3), out, err);
+  }
+  const bool json = args.size() == 4 && args[3] == u"--json";
+  if ((args.size() == 3 || json) && args[1] == u"show") {
+    if (args[0] == u"macro") return ShowMacro(pathArg(2), json, out, err);
+    if (args[0] == u"profile") return ShowProfile(pathArg(2), json, out, err);
   }
   err << "pelmo-cli: command not understood\n" << kUsage;
   return kExitUsage;

@@ -10,6 +10,11 @@
 //   pelmo-cli device restore FILE      FILE back into the mouse, checked before,
 //                                      committed, read back and compared
 //   pelmo-cli profile switch N         the mouse runs profile N (1..5)
+//   pelmo-cli profile export N FILE.PF profile N of the mouse into a profile file
+//   pelmo-cli profile import N FILE.PF a profile file into profile N, checked
+//                                      before, committed, read back and compared
+//   pelmo-cli profile show FILE.PF --json, macro show FILE.Mac --json
+//                                      the same as one JSON object
 //
 // PELMO_VIRTUAL_MOUSE selects the virtual mouse. The exit codes are the
 // kExit constants below; `--help` and the README list them.
@@ -55,7 +60,13 @@ struct DeviceEnv {
   HidBackend* hid = nullptr;
   Clock* clock = nullptr;
   std::function<bool()> pelmoRunning;
+  // Whether standard error is a terminal (progress is drawn there only
+  // then); empty: StandardErrorIsTerminal().
+  std::function<bool()> errIsTerminal;
 };
+
+// Whether the process's standard error is a terminal.
+bool StandardErrorIsTerminal();
 
 // Runs the command given by `args` (without the program name). Reports go to
 // `out` as UTF-8 text with "\n" line ends, errors to `err`. `nativeArgs`, when
@@ -72,5 +83,12 @@ int BackupDevice(const DeviceEnv& env, const std::filesystem::path& file, std::o
 int RestoreDevice(const DeviceEnv& env, const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 // `profile switch N`, N counted from 1 as the profile buttons are.
 int SwitchProfile(const DeviceEnv& env, int profileNumber, std::ostream& out, std::ostream& err);
+// `profile export N FILE.PF`: profile N and its button macro blocks, as the
+// mouse stores them, into a profile file. `profile import N FILE.PF`: the
+// file's profile area and macro blocks into profile N, by restore's rule.
+int ExportProfile(const DeviceEnv& env, int profileNumber, const std::filesystem::path& file, std::ostream& out,
+                  std::ostream& err);
+int ImportProfile(const DeviceEnv& env, int profileNumber, const std::filesystem::path& file, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace pelmo::cli

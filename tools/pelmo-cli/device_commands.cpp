@@ -15,6 +15,7 @@
 #include "macros/file_access.h"
 #include "mouse_image.h"
 #include "pelmo_presence.h"
+#include "progress.h"
 #include "platform/text.h"
 
 namespace pelmo::cli {
@@ -56,6 +57,7 @@ DeviceSession::DeviceSession(const DeviceEnv& env)
     : hid_(env.hid ? *env.hid : ApplicationHidBackend()),
       clock_(env.clock ? *env.clock : DefaultClock()),
       pelmoRunning_(env.pelmoRunning ? env.pelmoRunning : std::function<bool()>(PelmoIsRunning)),
+      errIsTerminal_(env.errIsTerminal ? env.errIsTerminal() : StandardErrorIsTerminal()),
       client_(hid_, clock_),
       trevi_(std::make_unique<CIcTrevi>(hid_, clock_)) {}
 
@@ -77,6 +79,47 @@ int DeviceSession::Open(std::ostream& err) {
   if (step != ConnectStep::kConnected) {
     err << "pelmo-cli: connection to the mouse failed: " << ConnectStepText(step) << "\n";
     return kExitNoMouse;
+  }
+  return kExitOk;
+}
+
+int DeviceSession::WriteCommitVerify(const MemoryImage& target, const ImageScope& scope, const std::string& label,
+                                     WriteReport& report, std::ostream& err) {
+  CIcTrevi& trevi = Trevi();
+  Clock& clock = TheClock();
+  MemoryImage current{};
+  if (!ReadMouseImage(trevi, Fallback(), clock, current, scope)) {
+    err << "pelmo-cli: reading the mouse failed; the mouse was not changed\n";
+    return kExitMouseUnchanged;
+  }
+  FallbackProgress progress(clock, err, errIsTerminal_);
+  report = WriteMouseImage(trevi, Fallback(), clock, target, scope, progress.Callbacks());
+  progress.Finish();
+  switch (report.outcome) {
+    case WriteOutcome::kNothingToWrite:
+      return kExitOk;
+    case WriteOutcome::kWriteFailed:
+      err << "pelmo-cli: writing to the mouse failed; nothing was committed: the mouse keeps what it "
+             "stored before\n";
+      return kExitMouseUnchanged;
+    case WriteOutcome::kCommitUnconfirmed:
+      err << "pelmo-cli: the mouse did not confirm the commit: it stores either what it held before or all "
+             "of "
+          << label << "; run the command again\n";
+      return kExitCommitUnconfirmed;
+    case WriteOutcome::kCommitted:
+      break;
+  }
+  MemoryImage readBack{};
+  if (!ReadMouseImage(trevi, Fallback(), clock, readBack, scope)) {
+    err << "pelmo-cli: the mouse committed " << label
+        << " but reading it back failed: it stores the contents of " << label << ", not verified\n";
+    return kExitNotVerified;
+  }
+  if (const int at = FirstDifference(readBack, target, scope); at >= 0) {
+    err << "pelmo-cli: the mouse committed, but reads back other contents than " << label << " (first at "
+        << Where(at) << ")\n";
+    return kExitReadBackDiffers;
   }
   return kExitOk;
 }
@@ -146,40 +189,12 @@ int RestoreDevice(const DeviceEnv& env, const fs::path& file, std::ostream& out,
         << Hex4(session.ProductId()) << "); the mouse was not changed\n";
     return kExitBadFile;
   }
-  CIcTrevi& trevi = session.Trevi();
-  Clock& clock = session.TheClock();
-  MemoryImage current{};
-  if (!ReadMouseImage(trevi, session.Fallback(), clock, current)) {
-    err << "pelmo-cli: reading the mouse failed; the mouse was not changed\n";
-    return kExitMouseUnchanged;
-  }
-  const WriteReport report = WriteMouseImage(trevi, session.Fallback(), clock, backup.image);
-  switch (report.outcome) {
-    case WriteOutcome::kNothingToWrite:
-      out << "The mouse already holds " << label << "; nothing written.\n";
-      return kExitOk;
-    case WriteOutcome::kWriteFailed:
-      err << "pelmo-cli: writing to the mouse failed; nothing was committed: the mouse keeps what it "
-             "stored before\n";
-      return kExitMouseUnchanged;
-    case WriteOutcome::kCommitUnconfirmed:
-      err << "pelmo-cli: the mouse did not confirm the commit: it stores either what it held before or all "
-             "of "
-          << label << "; run the restore again\n";
-      return kExitCommitUnconfirmed;
-    case WriteOutcome::kCommitted:
-      break;
-  }
-  MemoryImage readBack{};
-  if (!ReadMouseImage(trevi, session.Fallback(), clock, readBack)) {
-    err << "pelmo-cli: the mouse committed " << label
-        << " but reading it back failed: it stores the backup's contents, not verified\n";
-    return kExitNotVerified;
-  }
-  if (const int at = FirstDifference(readBack, backup.image); at >= 0) {
-    err << "pelmo-cli: the mouse committed, but reads back other contents than " << label << " (first at "
-        << Where(at) << ")\n";
-    return kExitReadBackDiffers;
+  WriteReport report;
+  const int code = session.WriteCommitVerify(backup.image, ImageScope::Everything(), label, report, err);
+  if (code != kExitOk) return code;
+  if (report.outcome == WriteOutcome::kNothingToWrite) {
+    out << "The mouse already holds " << label << "; nothing written.\n";
+    return kExitOk;
   }
   out << "Restored " << label << ": " << report.cellsChanged << " cells changed (" << report.profileBlocks
       << " profile blocks, " << report.macroBlocks << " macro blocks), committed and read back.\n";

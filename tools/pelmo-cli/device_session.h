@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "cli.h"
 #include "device/clock.h"
 #include "device/connect.h"
 #include "device/hid_client.h"
 #include "device/ic_trevi.h"
+#include "mouse_image.h"
 
 namespace pelmo::cli {
 
@@ -34,10 +36,20 @@ class DeviceSession {
   uint16_t ProductId() const { return client_.GetDevicePID(0); }
   uint16_t Version() const { return client_.GetDeviceVer(0); }
 
+  // The write of restore and import, by Apply's rule: reads the cells of
+  // `scope`, writes those of `target` that differ, commits only when every
+  // write went through, reads back and compares. kExitOk (with
+  // report.outcome kNothingToWrite or kCommitted) or the exit code that says
+  // what the mouse stores, the reason written to `err` with `label` naming
+  // the file.
+  int WriteCommitVerify(const MemoryImage& target, const ImageScope& scope, const std::string& label,
+                        WriteReport& report, std::ostream& err);
+
  private:
   HidBackend& hid_;
   Clock& clock_;
   std::function<bool()> pelmoRunning_;
+  bool errIsTerminal_;
   CHidClient client_;
   std::unique_ptr<CIcTrevi> trevi_;
   MouseSearch search_;

@@ -7,33 +7,12 @@
 #include "app/device_report.h"
 #include "cli.h"
 #include "device_session.h"
+#include "json_text.h"
 #include "platform/text.h"
 
 namespace pelmo::cli {
 
 namespace {
-
-// A JSON string: UTF-8 as it is, quotes, backslashes and control
-// characters escaped.
-std::string JsonString(std::string_view utf8) {
-  std::string s = "\"";
-  for (char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += c;
-    } else if (u < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", u);
-      s += escape;
-    } else {
-      s += c;
-    }
-  }
-  return s + "\"";
-}
-
-std::string JsonString(const char16_t* text) { return text ? JsonString(Utf8(text)) : "null"; }
 
 // The shape is documented in the README (pelmo-cli, "device show --json").
 void WriteJson(const CHidClient& client, const MouseSearch& search, const ConnectionSummary* summary,

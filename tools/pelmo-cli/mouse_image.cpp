@@ -104,7 +104,7 @@ bool WritePrimary(CIcTrevi& trevi, Clock& clock, const MemoryImage& target, Writ
   return true;
 }
 
-bool WriteFallback(CIcTrevi& trevi, Clock& clock, WriteReport& report) {
+bool WriteFallback(CIcTrevi& trevi, Clock& clock, WriteReport& report, const WriteProgress& progress) {
   std::set<int> groups;
   for (int p = 0; p < kProfileCount; ++p) {
     if (AnyDirty(trevi, ProfileBase(p), kProfileBlockSize)) ++report.profileBlocks;
@@ -115,24 +115,57 @@ bool WriteFallback(CIcTrevi& trevi, Clock& clock, WriteReport& report) {
     groups.merge(DirtyGroups(trevi, MacroBlockAddress(n), kMacroBlockSize));
   }
   if (groups.empty()) return true;
+  const int total = static_cast<int>(groups.size());
+  if (progress.start) progress.start(total);
   Prepare(trevi, clock);
-  return FlushGroups(trevi, clock, groups);
+  int done = 0;
+  for (int group : groups) {
+    if (!FlushGroups(trevi, clock, {group})) return false;
+    if (progress.step) progress.step(++done, total);
+  }
+  return true;
 }
 
 }  // namespace
+
+ImageScope ImageScope::Everything() {
+  ImageScope scope;
+  scope.profiles.fill(true);
+  scope.macroBlocks.fill(true);
+  return scope;
+}
+
+ImageScope ImageScope::Profile(int profile) {
+  ImageScope scope;
+  scope.globals = false;
+  if (profile < 0 || profile >= kProfileCount) return scope;
+  scope.profiles[static_cast<size_t>(profile)] = true;
+  for (int slot = 0; slot < kButtonSlots; ++slot) {
+    scope.macroBlocks[static_cast<size_t>(kMacroSlotsPerProfile * profile + slot)] = true;
+  }
+  return scope;
+}
+
+bool ImageScope::Holds(int address) const {
+  if (!IsBackupCell(address)) return false;
+  if (address >= kMacroAreaBase) return macroBlocks[static_cast<size_t>((address - kMacroAreaBase) / kMacroBlockSize)];
+  if (address >= kProfileAreaBase) return profiles[static_cast<size_t>((address - kProfileAreaBase) / kProfileBlockSize)];
+  return globals;
+}
 
 bool IsWritableCell(int address) {
   return IsBackupCell(address) && address != kCellChipIdLow && address != kCellChipIdHigh;
 }
 
-int FirstDifference(const MemoryImage& a, const MemoryImage& b) {
+int FirstDifference(const MemoryImage& a, const MemoryImage& b, const ImageScope& scope) {
   for (int address = 0; address < kMemorySize; ++address) {
-    if (IsWritableCell(address) && a[static_cast<size_t>(address)] != b[static_cast<size_t>(address)]) return address;
+    if (!IsWritableCell(address) || !scope.Holds(address)) continue;
+    if (a[static_cast<size_t>(address)] != b[static_cast<size_t>(address)]) return address;
   }
   return -1;
 }
 
-bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& image) {
+bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& image, const ImageScope& scope) {
   image.fill(0);
   for (int address : {kCellOptions, kCellActiveProfile, kCellChipIdLow, kCellChipIdHigh}) {
     uint8_t value = 0;
@@ -147,24 +180,30 @@ bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& i
     Prepare(trevi, clock);
   }
   for (int p = 0; p < kProfileCount; ++p) {
+    if (!scope.profiles[static_cast<size_t>(p)]) continue;
     if (!(fallback ? ReadProfileByDwords(trevi, p) : trevi.ReadProfileBlock(p))) return false;
   }
   for (int n = 0; n < kMacroBlockCount; ++n) {
+    if (!scope.macroBlocks[static_cast<size_t>(n)]) continue;
     std::array<uint8_t, kMacroBlockSize> block{};
     if (!trevi.ReadMacroBlock(n, block)) return false;
     const int address = MacroBlockAddress(n);
     for (int i = 0; i < kMacroBlockSize; ++i) trevi.StoreRead(address + i, block[static_cast<size_t>(i)]);
   }
+  // The global cells and the controller id were read whatever the scope.
   for (int address = 0; address < kMemorySize; ++address) {
-    if (IsBackupCell(address)) image[static_cast<size_t>(address)] = static_cast<uint8_t>(trevi.CellValue(address));
+    if (IsBackupCell(address) && (scope.Holds(address) || address < kProfileAreaBase)) {
+      image[static_cast<size_t>(address)] = static_cast<uint8_t>(trevi.CellValue(address));
+    }
   }
   return true;
 }
 
-WriteReport WriteMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, const MemoryImage& target) {
+WriteReport WriteMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, const MemoryImage& target,
+                            const ImageScope& scope, const WriteProgress& progress) {
   WriteReport report;
   for (int address = 0; address < kMemorySize; ++address) {
-    if (!IsWritableCell(address)) continue;
+    if (!IsWritableCell(address) || !scope.Holds(address)) continue;
     if (trevi.SetCell(address, target[static_cast<size_t>(address)])) ++report.cellsChanged;
   }
   if (report.cellsChanged == 0) return report;
@@ -174,7 +213,7 @@ WriteReport WriteMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, const 
   {
     std::unique_ptr<TransferBracket> bracket;
     if (fallback) bracket = std::make_unique<TransferBracket>(trevi);
-    written = fallback ? WriteFallback(trevi, clock, report) : WritePrimary(trevi, clock, target, report);
+    written = fallback ? WriteFallback(trevi, clock, report, progress) : WritePrimary(trevi, clock, target, report);
     for (int address : {kCellOptions, kCellActiveProfile}) {
       if (written && trevi.Cell(address).dirty) {
         written = trevi.FlushCellByte(address, target[static_cast<size_t>(address)]);

@@ -12,7 +12,9 @@
 // the commit is confirmed, all of the new image.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "backup_file.h"
 #include "device/clock.h"
@@ -20,12 +22,36 @@
 
 namespace pelmo::cli {
 
-// Reads every cell of kBackupRanges into `image`, and into the shadow image
-// as read (valid, clean). False at the first transfer that fails.
-bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& image);
+// The part of the memory a command reads, writes and compares: the whole
+// backup, or one profile with its button macro blocks.
+struct ImageScope {
+  bool globals = true;  // the options and active-profile cells
+  std::array<bool, kProfileCount> profiles{};
+  std::array<bool, kMacroBlockCount> macroBlocks{};
+
+  static ImageScope Everything();
+  // Profile p's block and the macro blocks of its nine buttons.
+  static ImageScope Profile(int profile);
+  bool Holds(int address) const;
+};
+
+// Reads every cell of kBackupRanges in `scope` into `image` (the others are
+// zero), and into the shadow image as read (valid, clean). The options and
+// active-profile cells and the controller id are always read. False at the
+// first transfer that fails.
+bool ReadMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, MemoryImage& image,
+                    const ImageScope& scope = ImageScope::Everything());
 
 // The cells a restore may write: kBackupRanges less the controller id.
 bool IsWritableCell(int address);
+
+// The fallback connection writes cell groups one by one, each after the
+// pauses its pacing asks for: `start` is told how many before the first,
+// `step` after each one (the number written so far).
+struct WriteProgress {
+  std::function<void(int total)> start;
+  std::function<void(int done, int total)> step;
+};
 
 enum class WriteOutcome {
   kNothingToWrite,    // the mouse already holds the image: nothing sent
@@ -41,12 +67,16 @@ struct WriteReport {
   int macroBlocks = 0;     // macro blocks written
 };
 
-// Writes the cells of `target` that differ from the shadow image (which a
-// ReadMouseImage of this connection filled), then commits. When the active
-// profile cell changed, the mouse is told to switch to it after the commit.
-WriteReport WriteMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, const MemoryImage& target);
+// Writes the cells of `target` in `scope` that differ from the shadow image
+// (which a ReadMouseImage of this connection and scope filled), then
+// commits. When the active profile cell changed, the mouse is told to switch
+// to it after the commit.
+WriteReport WriteMouseImage(CIcTrevi& trevi, bool fallback, Clock& clock, const MemoryImage& target,
+                            const ImageScope& scope = ImageScope::Everything(),
+                            const WriteProgress& progress = {});
 
-// The first writable cell where the two images differ, or -1.
-int FirstDifference(const MemoryImage& a, const MemoryImage& b);
+// The first writable cell in `scope` where the two images differ, or -1.
+int FirstDifference(const MemoryImage& a, const MemoryImage& b,
+                    const ImageScope& scope = ImageScope::Everything());
 
 }  // namespace pelmo::cli
