@@ -74,6 +74,6 @@ void CMainFrameDlg::OnButtonPlate(int slot) {
   UpdateEnables();
 }
 
-void CMainFrameDlg::CancelButtonDialogs() { CSkinDlg::CancelAll(); }
+void CMainFrameDlg::CancelButtonDialogs(bool keepNotices) { CSkinDlg::CancelAll(keepNotices); }
 
 }  // namespace pelmo

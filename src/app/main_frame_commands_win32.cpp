@@ -130,7 +130,10 @@ bool CMainFrameDlg::AskQuestion(int messageNumber) {
 }
 
 void CMainFrameDlg::CancelDialogs(bool postClose) {
-  CancelButtonDialogs();
+  // A lost connection closes what works the mouse but leaves a notice up (a
+  // message about an edit just lost would otherwise flash and go); an exit
+  // closes everything.
+  CancelButtonDialogs(!postClose);
   CancelSettingsDialogs(postClose);
   CancelMacroEditor(postClose);
 }

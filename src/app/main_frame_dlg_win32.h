@@ -137,7 +137,7 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   // open instance with Cancel.
   int SlotOfControl(int id) const;
   void OnButtonPlate(int slot);
-  void CancelButtonDialogs();
+  void CancelButtonDialogs(bool keepNotices);
   // The macro editor (macro_editor_host_win32.cpp).
   void RunMacroEditor();
   void CancelMacroEditor(bool postClose);

@@ -66,10 +66,14 @@ namespace {
 //
 // A mouse that went away while the dialog was open closed it with its
 // Cancel: an edit the user made there is gone, and the user is told rather
-// than left to find the old values after plugging it in again.
+// than left to find the old values after plugging it in again. The same
+// holds for an OK whose mouse went away before its result could be stored.
 template <typename Dialog>
 void TellWhatCancelLeft(CMainFrameDlg& window, MainFrame& frame, const Dialog& dialog, int result) {
-  if (result == IDOK) return;
+  if (result == IDOK) {
+    if (!frame.connected() && dialog.Core().Edited()) window.ShowMessage(kMsgSaveFailed);
+    return;
+  }
   if (frame.connected() && dialog.Core().RestoreFailed()) window.ShowMessage(kMsgWriteFailed);
   else if (dialog.EditLostToOwner()) window.ShowMessage(kMsgSaveFailed);
 }

@@ -113,10 +113,11 @@ HFONT CSkinDlg::TextFont() const { return fontA_ ? fontA_ : ownFonts_.Font(0); }
 
 bool CSkinDlg::AnyOpen() { return !OpenDialogs().empty(); }
 
-void CSkinDlg::CancelAll() {
+void CSkinDlg::CancelAll(bool keepNotices) {
   // Innermost first: a nested instance ends before the one that opened it.
   std::vector<CSkinDlg*> open = OpenDialogs();
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (keepNotices && (*it)->mode == kModeMessage) continue;
     if (!(*it)->ended_) (*it)->Finish(false);
   }
 }

@@ -54,9 +54,10 @@ class CSkinDlg : public Dialog, public SkinDlgHost {
   bool RestoreFailed() const { return restoreFailed_; }
   uint8_t CountResult() const { return countResult_; }
 
-  // Closes every open instance, innermost first, with its Cancel actions (a
-  // lost connection closes the dialogs).
-  static void CancelAll();
+  // Ends every open instance with its Cancel, innermost first. With
+  // `keepNotices`, information boxes stay up: they ask nothing of the mouse,
+  // and a connection event must not take away what they tell the user.
+  static void CancelAll(bool keepNotices = false);
   static bool AnyOpen();
 
   // ---- SkinDlgHost: the nested instances and the program chooser ----
