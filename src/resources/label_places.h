@@ -1,0 +1,103 @@
+// Where the named labels of the windows are drawn: the surface a label is on
+// (a window's page, or the face of a kind of button), its box in that
+// surface's pixels, the size and weight it is designed for and how it sits
+// in its box. The boxes are the room the pictures leave around each label:
+// up to the next rule, control or edge. Any language's text is fitted into
+// its box by the fitting rule (skin/text_fit.h).
+#ifndef PELMO_RESOURCES_LABEL_PLACES_H
+#define PELMO_RESOURCES_LABEL_PLACES_H
+
+#include "resources/art/art_layout.h"
+#include "settings/ui_texts.h"
+
+namespace pelmo {
+
+enum class LabelSurface {
+  kMainPage,      // the configuration page, 960 x 660
+  kSensitivity,   // the sensitivity dialog, 540 x 500
+  kPushFace,      // Apply, Cancel and OK, 115 x 32
+  kCommandFace,   // the main page's four command buttons, 200 x 40, icon on the left
+  kModeFace,      // the lighting mode buttons, 100 x 30, icon on the left
+  kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
+  kMenu,          // a menu item: no box of ours
+  kTooltip,       // a tooltip or a wrapping hint: no single-line box
+};
+
+enum class LabelAlign { kLeft, kCentre, kRight };
+
+struct LabelPlace {
+  UiLabel label;
+  LabelSurface surface;
+  art::PixelRect box;
+  int size;  // character height in pixels, as the pictures' drawings give it
+  bool bold;
+  LabelAlign align;
+  // A rule follows the words on their line, from just after their end to
+  // the box's right edge (the section's end).
+  bool rule = false;
+};
+
+// Section labels are small bold capitals with a 14-pixel line; a box's top is
+// its drawing's baseline less 11. The pictures' drawings used 9 pixels, but
+// screen fonts hinted at 9 pixels drop the dots and accents above capitals
+// (an "Ä" comes out as "A"): 10 is the smallest size that keeps them.
+inline constexpr LabelPlace kLabelPlaces[] = {
+    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 71, 560, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 71, 240, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 155, 200, 14}, 10, true, LabelAlign::kLeft, true},
+    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 155, 200, 14}, 10, true, LabelAlign::kLeft, true},
+    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 155, 200, 14}, 10, true, LabelAlign::kLeft,
+     true},
+    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 335, 200, 14}, 10, true, LabelAlign::kLeft, true},
+    {UiLabel::kMainSwitchAutomatically, LabelSurface::kMainPage, {798, 357, 146, 18}, 10, false,
+     LabelAlign::kLeft},
+    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 519, 208, 14}, 10, true, LabelAlign::kCentre},
+    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 590, 176, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 19, 140, 13}, 10, true, LabelAlign::kRight},
+    {UiLabel::kButtonApply, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
+    {UiLabel::kButtonCancel, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
+    {UiLabel::kButtonOk, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
+    {UiLabel::kButtonNormal, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre},
+    {UiLabel::kButtonBattle, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre},
+    {UiLabel::kButtonSensitivity, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
+    {UiLabel::kButtonLighting, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
+    {UiLabel::kButtonMacroEditor, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
+    {UiLabel::kButtonChooseProgram, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
+    // The title band shows the title in capitals.
+    {UiLabel::kSensTitle, LabelSurface::kSensitivity, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft},
+    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 60, 190, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 93, 416, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 195, 360, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kSensSeparateXY, LabelSurface::kSensitivity, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft},
+    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 333, 180, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 333, 220, 14}, 10, true, LabelAlign::kLeft},
+    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 3, 66, 14}, 10, true, LabelAlign::kCentre},
+    {UiLabel::kTrayShow, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kTrayExit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kNoMouseHint, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kNoMouseOkTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kNoMouseCancelTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kProfileNameTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kBatteryTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    // Drawn by a static control under the link button, cut with an ellipsis
+    // by the control itself.
+    {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+};
+
+constexpr bool EveryLabelPlacedOnce() {
+  int seen[kUiLabelCount] = {};
+  for (const LabelPlace& p : kLabelPlaces) {
+    const int i = static_cast<int>(p.label);
+    if (i < 0 || i >= kUiLabelCount) return false;
+    ++seen[i];
+  }
+  for (int n : seen) {
+    if (n != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryLabelPlacedOnce(), "every named label has one place");
+
+}  // namespace pelmo
+
+#endif
