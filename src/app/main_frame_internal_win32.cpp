@@ -3,34 +3,12 @@
 #include <shlobj.h>
 
 #include "platform/text.h"
-#include "resources/label_places.h"
+#include "dialogs/label_words_win32.h"
 #include "settings/desktop_contract.h"
 
 namespace pelmo::main_frame {
 
-std::vector<PlacedText> ConfigPageWords(const CUiTexts& texts) {
-  // The colours the page's drawing gives its section labels, the small
-  // "BATTERY" and the link switch's caption.
-  constexpr COLORREF kLabel = RGB(150, 156, 165);
-  constexpr COLORREF kFaint = RGB(96, 101, 110);
-  std::vector<PlacedText> words;
-  for (const LabelPlace& p : kLabelPlaces) {
-    if (p.surface != LabelSurface::kMainPage) continue;
-    PlacedText t;
-    t.text = std::u16string(texts.Label(p.label));
-    t.box = RECT{p.box.x, p.box.y, p.box.x + p.box.w, p.box.y + p.box.h};
-    t.size = p.size;
-    t.bold = p.bold;
-    t.align = p.align == LabelAlign::kCentre ? TextAlign::kCentre
-              : p.align == LabelAlign::kRight ? TextAlign::kRight
-                                              : TextAlign::kLeft;
-    t.colour = p.label == UiLabel::kMainBattery ? kFaint : kLabel;
-    t.rule = p.rule;
-    t.ruleColour = RGB(52, 55, 62);  // the panels' outline
-    words.push_back(std::move(t));
-  }
-  return words;
-}
+std::vector<PlacedText> ConfigPageWords(const CUiTexts& texts) { return WordsFor(LabelSurface::kMainPage, texts); }
 
 const std::vector<Place>& ConfigPlaces() {
   static const std::vector<Place> places = [] {

@@ -7,6 +7,8 @@
 #ifndef PELMO_RESOURCES_LABEL_PLACES_H
 #define PELMO_RESOURCES_LABEL_PLACES_H
 
+#include <cstdint>
+
 #include "resources/art/art_layout.h"
 #include "settings/ui_texts.h"
 
@@ -32,56 +34,65 @@ struct LabelPlace {
   int size;  // character height in pixels, as the pictures' drawings give it
   bool bold;
   LabelAlign align;
+  uint32_t colour;  // 0xRRGGBB, as the window's drawing has it
   // A rule follows the words on their line, from just after their end to
   // the box's right edge (the section's end).
   bool rule = false;
 };
+
+// The drawings' text colours: bright for titles and captions, grey for
+// section labels, faint for small print.
+inline constexpr uint32_t kBrightText = 0xE8EAED;
+inline constexpr uint32_t kLabelText = 0x969CA5;
+inline constexpr uint32_t kFaintText = 0x60656E;
+// The rules' colour, the panels' outline.
+inline constexpr uint32_t kRuleColour = 0x34373E;
 
 // Section labels are small bold capitals with a 14-pixel line; a box's top is
 // its drawing's baseline less 11. The pictures' drawings used 9 pixels, but
 // screen fonts hinted at 9 pixels drop the dots and accents above capitals
 // (an "Ä" comes out as "A"): 10 is the smallest size that keeps them.
 inline constexpr LabelPlace kLabelPlaces[] = {
-    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 71, 560, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 71, 240, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 155, 200, 14}, 10, true, LabelAlign::kLeft, true},
-    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 155, 200, 14}, 10, true, LabelAlign::kLeft, true},
-    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 155, 200, 14}, 10, true, LabelAlign::kLeft,
+    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 71, 560, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 71, 240, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText,
      true},
-    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 335, 200, 14}, 10, true, LabelAlign::kLeft, true},
+    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 335, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
     {UiLabel::kMainSwitchAutomatically, LabelSurface::kMainPage, {798, 357, 146, 18}, 10, false,
-     LabelAlign::kLeft},
-    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 519, 208, 14}, 10, true, LabelAlign::kCentre},
-    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 590, 176, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 19, 140, 13}, 10, true, LabelAlign::kRight},
-    {UiLabel::kButtonApply, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
-    {UiLabel::kButtonCancel, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
-    {UiLabel::kButtonOk, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre},
-    {UiLabel::kButtonNormal, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre},
-    {UiLabel::kButtonBattle, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre},
-    {UiLabel::kButtonSensitivity, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
-    {UiLabel::kButtonLighting, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
-    {UiLabel::kButtonMacroEditor, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
-    {UiLabel::kButtonChooseProgram, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft},
+     LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 519, 208, 14}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 590, 176, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 19, 140, 13}, 10, true, LabelAlign::kRight, kFaintText},
+    {UiLabel::kButtonApply, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonCancel, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonOk, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonNormal, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonBattle, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonSensitivity, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonLighting, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonMacroEditor, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonChooseProgram, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
     // The title band shows the title in capitals.
-    {UiLabel::kSensTitle, LabelSurface::kSensitivity, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft},
-    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 60, 190, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 93, 416, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 195, 360, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kSensSeparateXY, LabelSurface::kSensitivity, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft},
-    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 333, 180, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 333, 220, 14}, 10, true, LabelAlign::kLeft},
-    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 3, 66, 14}, 10, true, LabelAlign::kCentre},
-    {UiLabel::kTrayShow, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kTrayExit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kNoMouseHint, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kNoMouseOkTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kNoMouseCancelTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kProfileNameTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
-    {UiLabel::kBatteryTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kSensTitle, LabelSurface::kSensitivity, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 60, 190, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 93, 416, 14}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 195, 360, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensSeparateXY, LabelSurface::kSensitivity, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 333, 180, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 333, 220, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 3, 66, 14}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kTrayShow, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kTrayExit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseHint, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseOkTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseCancelTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileNameTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kBatteryTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
     // Drawn by a static control under the link button, cut with an ellipsis
     // by the control itself.
-    {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft},
+    {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

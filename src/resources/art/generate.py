@@ -266,37 +266,30 @@ def level_edits_labels(x0, y0):
 
 def sens_background():
     w, h = L.SENS_W, L.SENS_H
-    body, defs = window_body(w, h, "Sensitivity")
+    # The title and the labels come from the language file: the program
+    # draws them into the boxes of src/resources/label_places.h.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 426)
-    lx, ly, lw, lh = L.SENS["LevelCount"]
-    body += label(62, ly + 16, "Number of levels")
-    body += label(62, 104, "Levels  (click one to make it active)",
-                  fill=TEXT3)
-    body += slider_backdrop(62, 206)
+    body += slider_backdrop(62, 206, caption=False)
     body += card_shadows()
-    sx, sy, sw_, sh = L.SENS["XYSwitch"]
-    body += text(sx + sw_ + 12, sy + 15, "Separate X and Y sensitivity",
-                 size=11, fill=TEXT)
     body += hline(40, w - 40, 318, PANEL_LINE)
     body += hline(40, w - 40, 319, (40, 43, 48))
     tx, ty, tw, th = L.SENS["Tuning"]
-    body += label(tx, 344, "Sensor tuning")
     body += text(tx, ty + th + 16, "0", size=9, fill=TEXT3)
     body += text(tx + tw, ty + th + 16, "31", size=9, fill=TEXT3,
                  anchor="end")
     rx, ry, rw, rh = L.SENS["Rate0"]
-    body += label(rx, 344, "Report rate (Hz)")
     body += text(rx, ry + rh + 16, "8 ms", size=9, fill=TEXT3)
     body += text(rx + 3 * 46 + rw, ry + rh + 16, "1 ms", size=9,
                  fill=TEXT3, anchor="end")
     return keyed(w, h, body, defs)
 
 
-def slider_backdrop(x0, ylabel):
+def slider_backdrop(x0, ylabel, caption=True):
     """Caption and end labels of the value sliders at (91..436, 228..245);
     the value texts appear above (y 214) and below (y 245) them, the X-Y
-    switch at y 274."""
-    s = label(x0, ylabel, "Value of the active level")
+    switch at y 274. Without caption the program draws it."""
+    s = label(x0, ylabel, "Value of the active level") if caption else ""
     s += text(86, 241, "50", size=9, fill=TEXT3, anchor="end")
     s += text(442, 241, "8200", size=9, fill=TEXT3)
     s += text(442, 252, "DPI", size=7, weight="bold", fill=TEXT3, spacing=1)
