@@ -48,23 +48,24 @@ inline constexpr uint32_t kFaintText = 0x60656E;
 // The rules' colour, the panels' outline.
 inline constexpr uint32_t kRuleColour = 0x34373E;
 
-// Section labels are small bold capitals with a 14-pixel line; a box's top is
-// its drawing's baseline less 11. The pictures' drawings used 9 pixels, but
+// Section labels are small bold capitals; a box's top is its drawing's
+// baseline less 13, and it is 18 pixels high: the Chinese, Japanese and
+// Korean faces have lines of up to 17 pixels at size 10. The pictures' drawings used 9 pixels, but
 // screen fonts hinted at 9 pixels drop the dots and accents above capitals
 // (an "Ä" comes out as "A"): 10 is the smallest size that keeps them.
 inline constexpr LabelPlace kLabelPlaces[] = {
-    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 71, 560, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 71, 240, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
-    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
-    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 155, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText,
+    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 69, 560, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 69, 240, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText,
      true},
-    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 335, 200, 14}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 333, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
     {UiLabel::kMainSwitchAutomatically, LabelSurface::kMainPage, {798, 357, 146, 18}, 10, false,
      LabelAlign::kLeft, kLabelText},
-    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 519, 208, 14}, 10, true, LabelAlign::kCentre, kLabelText},
-    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 590, 176, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 19, 140, 13}, 10, true, LabelAlign::kRight, kFaintText},
+    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 517, 208, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 588, 176, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 17, 140, 17}, 10, true, LabelAlign::kRight, kFaintText},
     {UiLabel::kButtonApply, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
     {UiLabel::kButtonCancel, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
     {UiLabel::kButtonOk, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
@@ -76,13 +77,13 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kButtonChooseProgram, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
     // The title band shows the title in capitals.
     {UiLabel::kSensTitle, LabelSurface::kSensitivity, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
-    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 60, 190, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 93, 416, 14}, 10, true, LabelAlign::kLeft, kFaintText},
-    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 195, 360, 14}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 58, 190, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 91, 416, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 193, 360, 18}, 10, true, LabelAlign::kLeft, kLabelText},
     {UiLabel::kSensSeparateXY, LabelSurface::kSensitivity, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft, kBrightText},
-    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 333, 180, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 333, 220, 14}, 10, true, LabelAlign::kLeft, kLabelText},
-    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 3, 66, 14}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 331, 180, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 331, 220, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 1, 66, 18}, 10, true, LabelAlign::kCentre, kBrightText},
     {UiLabel::kTrayShow, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kTrayExit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kNoMouseHint, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},

@@ -151,10 +151,17 @@ TEST(LanguageFit, AccentsAboveCapitalsSurviveTheSmallestSize) {
   }
 }
 
+// Every language, or only the one PELMO_FIT_LANGUAGE names: the faces of
+// a language's font records are what the system of that language (its
+// locale, under which CTest runs this a second time) makes of them, and
+// Chinese, Japanese and Korean faces are taller there than elsewhere.
 TEST(LanguageFit, EveryLabelFitsItsBoxByTheRule) {
+  char only[64] = {};
+  GetEnvironmentVariableA("PELMO_FIT_LANGUAGE", only, sizeof only);
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(test::SourceDir() / "Languages")) {
     const std::u16string name = entry.path().filename().u16string();
+    if (only[0] != 0 && entry.path().filename().string() != only) continue;
     SCOPED_TRACE(entry.path().filename().string());
     auto texts = std::make_unique<CUiTexts>();
     ASSERT_EQ(LoadLanguageFile(entry.path(), name, *texts), LanguageLoadResult::kOk);
@@ -191,7 +198,7 @@ TEST(LanguageFit, EveryLabelFitsItsBoxByTheRule) {
     }
     ++checked;
   }
-  EXPECT_EQ(checked, 15);
+  EXPECT_EQ(checked, only[0] != 0 ? 1 : 15);
 }
 
 }  // namespace
