@@ -10,7 +10,7 @@ namespace pelmo {
 void WriteDeviceReport(const CHidClient& client, const MouseSearch& search, std::ostream& out) {
   if (!search.found) {
     out << "No mouse found.\n"
-        << "Please plug-in Gaming Device to start the AP configuration!\n";
+        << "Please plug in the mouse to start configuring it.\n";
     return;
   }
   out << search.count << (search.count == 1 ? " mouse" : " mice") << " found by the "

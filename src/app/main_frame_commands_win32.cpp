@@ -274,7 +274,7 @@ void CMainFrameDlg::RefreshLinkControls() {
   // the whole path in the tooltip.
   HWND label = Item(IDC_LINKED_PROGRAM);
   if (!label) return;
-  std::wstring name = L"No program linked";
+  std::wstring name = ToWide(UiTexts().Label(UiLabel::kNoProgramLinked));
   std::wstring path;
   if (program && !program->empty()) {
     const size_t slash = program->find_last_of(u"\\/");

@@ -120,12 +120,17 @@ bool CMainFrameDlg::OnInit() {
   if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
   if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
+  // The page's words are drawn into its picture once, by the worker that
+  // loads it: the texts and the face are copied for it here.
+  configWords_ = ConfigPageWords(UiTexts());
   try {
-    configPicture_ = std::async(std::launch::async, [] {
+    configPicture_ = std::async(std::launch::async, [words = configWords_, face = std::u16string(UiTexts().FontFace(0))] {
       PreparedPicture prepared;
       prepared.picture.Reset(LoadSkinBitmap(IDB_MAIN_PAGE));
-      if (prepared.picture)
+      if (prepared.picture) {
         prepared.outline.Reset(RegionFromBitmapHandle(prepared.picture.Get(), kDialogKeyColour, &prepared.size));
+        prepared.fits = DrawTextsOnPicture(prepared.picture.Get(), words, face);
+      }
       return prepared;
     });
   } catch (const std::system_error&) {
@@ -155,7 +160,13 @@ void CMainFrameDlg::SetUpControls() {
       const art::PixelRect* place = PlaceOf(s.id);
       const POINT origin = place ? POINT{place->x, place->y} : POINT{};
       button->SetFrameBitmap(s.picture, place ? &origin : nullptr);
-      if (s.tip >= 0) button->SetTipText(ToWide(texts.Tooltip(s.tip)).c_str());
+      if (s.id == IDC_PAGE_OK) {
+        button->SetTipText(ToWide(texts.Label(UiLabel::kNoMouseOkTip)).c_str());
+      } else if (s.id == IDC_PAGE_EXIT) {
+        button->SetTipText(ToWide(texts.Label(UiLabel::kNoMouseCancelTip)).c_str());
+      } else if (s.tip >= 0) {
+        button->SetTipText(ToWide(texts.Tooltip(s.tip)).c_str());
+      }
     }
     strips_[s.id] = std::move(button);
   }
@@ -203,6 +214,9 @@ void CMainFrameDlg::SetUpControls() {
     SendDlgItemMessageW(hwnd, IDC_PAGE_TEXT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendDlgItemMessageW(hwnd, IDC_LINKED_PROGRAM, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
+  if (HFONT font = fonts_.Font(4)) {
+    SendDlgItemMessageW(hwnd, IDC_PAGE_HINT, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
   // The picture buttons took their places with their pictures above.
   for (const Place& p : ConfigPlaces()) {
     if (!IsPictureSized(p.id)) Move(Item(p.id), p.rect, false);
@@ -217,6 +231,22 @@ void CMainFrameDlg::SetUpControls() {
   SendDlgItemMessageW(hwnd, IDC_FILE_LIST, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
   SetWindowRgn(Item(IDC_FILE_LIST), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
   AddPlainTooltips();
+}
+
+void CMainFrameDlg::AddCutWordTips(const std::vector<TextFit>& fits) {
+  if (!plainTips_) return;
+  for (size_t i = 0; i < fits.size() && i < configWords_.size(); ++i) {
+    if (!fits[i].cut) continue;
+    const std::wstring text = ToWide(fits[i].tooltip);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = Handle();
+    tool.uId = 0x7000 + i;  // away from every control id
+    tool.rect = configWords_[i].box;
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(plainTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 void CMainFrameDlg::AddPlainTooltips() {
@@ -235,8 +265,8 @@ void CMainFrameDlg::AddPlainTooltips() {
   } tools[] = {
       {IDC_FILE_LIST, list},
       {IDC_FILE_DROP, list},
-      {IDC_PROFILE_NAME, L"Profile name (at most 19 characters); Apply or Enter saves it."},
-      {IDC_BATTERY, L"Battery charge of the mouse."},
+      {IDC_PROFILE_NAME, ToWide(UiTexts().Label(UiLabel::kProfileNameTip))},
+      {IDC_BATTERY, ToWide(UiTexts().Label(UiLabel::kBatteryTip))},
       {IDC_LINKED_PROGRAM, L""},  // the linked program's full path, set with the link
   };
   for (const auto& tool : tools) {
@@ -375,9 +405,11 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (id == IDC_PAGE_TEXT || id == IDC_LINKED_PROGRAM) {
+      if (id == IDC_PAGE_TEXT || id == IDC_PAGE_HINT || id == IDC_LINKED_PROGRAM) {
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, id == IDC_PAGE_TEXT ? kPageTextColour : kLinkedProgramColour);
+        SetTextColor(dc, id == IDC_PAGE_TEXT   ? kPageTextColour
+                         : id == IDC_PAGE_HINT ? kPageHintColour
+                                               : kLinkedProgramColour);
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
       }
       if (id == IDC_PROFILE_NAME) {  // read-only or disabled name

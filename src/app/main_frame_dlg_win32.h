@@ -29,6 +29,7 @@
 #include "skin/edit_ex_win32.h"
 #include "skin/hover_button_win32.h"
 #include "skin/skin_button_win32.h"
+#include "skin/text_fit_win32.h"
 
 namespace pelmo {
 
@@ -171,7 +172,12 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
     Bitmap picture;
     Region outline;
     SIZE size{};
+    std::vector<TextFit> fits;  // of the page's words, in the order of ConfigPageWords
   };
+  // Gives the page's words that had to be shortened their whole text as a
+  // tooltip over their box.
+  void AddCutWordTips(const std::vector<TextFit>& fits);
+  std::vector<PlacedText> configWords_;
   std::future<PreparedPicture> configPicture_;
   Brush nameBrush_;
   KernelHandle mutex_;

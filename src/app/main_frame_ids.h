@@ -25,7 +25,7 @@ constexpr uint32_t kRetryPeriodMs = 5000;
 
 // Pages of the main window (currentView).
 constexpr int kViewParked = -1;   // the window parked 1x1 at (-100, -100)
-constexpr int kViewPlugIn = 0;    // "Please plug-in ..." (message 0)
+constexpr int kViewPlugIn = 0;    // "Please plug in the mouse ..." (message 0)
 constexpr int kViewWait = 1;
 constexpr int kViewLoading = 2;
 constexpr int kViewConfig = 3;

@@ -3,9 +3,12 @@
 #include <shlobj.h>
 
 #include "platform/text.h"
+#include "dialogs/label_words_win32.h"
 #include "settings/desktop_contract.h"
 
 namespace pelmo::main_frame {
+
+std::vector<PlacedText> ConfigPageWords(const CUiTexts& texts) { return WordsFor(LabelSurface::kMainPage, texts); }
 
 const std::vector<Place>& ConfigPlaces() {
   static const std::vector<Place> places = [] {

@@ -11,6 +11,8 @@
 #include "bitmap_ids.h"
 #include "main_window_ids.h"
 #include "resources/art/art_layout.h"
+#include "settings/ui_texts.h"
+#include "skin/text_fit_win32.h"
 
 namespace pelmo::main_frame {
 
@@ -20,6 +22,7 @@ namespace mw = art::main_window;
 inline constexpr UINT kWmReplayDeviceWork = WM_APP + 0x42;
 inline constexpr const wchar_t* kWindowTitle = L"Pelmo";
 inline constexpr COLORREF kPageTextColour = RGB(250, 250, 250);
+inline constexpr COLORREF kPageHintColour = RGB(176, 176, 184);
 inline constexpr COLORREF kNamePlateColour = RGB(191, 191, 191);
 inline constexpr COLORREF kNameReadOnlyColour = RGB(50, 50, 50);
 
@@ -67,7 +70,7 @@ inline constexpr art::PixelRect kHighlights[10] = {mw::kItem0, mw::kItem1, mw::k
                                             mw::kItem5, mw::kItem6, mw::kItem7, mw::kItem8, mw::kItem9};
 
 // Controls of the small pages.
-inline constexpr int kPage0Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK, IDC_PAGE_EXIT};
+inline constexpr int kPage0Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_HINT, IDC_PAGE_OK, IDC_PAGE_EXIT};
 inline constexpr int kPage1Controls[] = {IDC_PAGE_TEXT, IDC_PAGE_OK};
 
 const std::vector<Place>& ConfigPlaces();
@@ -75,6 +78,10 @@ const art::PixelRect* PlaceOf(int id);
 // Picture buttons take the size of their picture.
 bool IsPictureSized(int id);
 void Move(HWND control, const art::PixelRect& r, bool keepSize);
+
+// The words the configuration page's picture leaves out, in the language's
+// texts, with their boxes and colours.
+std::vector<PlacedText> ConfigPageWords(const CUiTexts& texts);
 
 // The folder of the profile and macro files under Documents, made when missing.
 std::filesystem::path DataFolder();

@@ -36,6 +36,10 @@ void CMainFrameDlg::PlaceControls(int page) {
     Move(Item(IDC_PAGE_OK), mb::kTwoButtonsOK, true);
     Move(Item(IDC_PAGE_EXIT), mb::kTwoButtonsCancel, true);
     SetDlgItemTextW(Handle(), IDC_PAGE_TEXT, AppMessageText(kMsgNoDevice).c_str());
+    // The buttons' pictures say only OK and Cancel; that OK leaves Pelmo
+    // waiting and Cancel ends it is said in words under the message.
+    Move(Item(IDC_PAGE_HINT), mb::kText2, false);
+    SetDlgItemTextW(Handle(), IDC_PAGE_HINT, ToWide(UiTexts().Label(UiLabel::kNoMouseHint)).c_str());
   } else if (page == 1) {
     Move(Item(IDC_PAGE_TEXT), mb::kText1, false);
     Move(Item(IDC_PAGE_OK), mb::kOneButton, true);
@@ -51,7 +55,12 @@ const Bitmap& CMainFrameDlg::PagePicture(int page) {
   // Loaded when the page is first shown: most starts only ever show page 3.
   static constexpr int kPictures[] = {IDB_MAIN_NO_MOUSE, IDB_MAIN_WAIT, IDB_MAIN_LOADING, IDB_MAIN_PAGE};
   Bitmap& picture = pages_[static_cast<size_t>(page)];
-  if (!picture) picture.Reset(LoadSkinBitmap(kPictures[page]));
+  if (!picture) {
+    picture.Reset(LoadSkinBitmap(kPictures[page]));
+    if (picture && page == kViewConfig) {
+      AddCutWordTips(DrawTextsOnPicture(picture.Get(), configWords_, UiTexts().FontFace(0)));
+    }
+  }
   return picture;
 }
 
@@ -68,7 +77,10 @@ void CMainFrameDlg::ShowPage(int page) {
   HRGN region = nullptr;
   if (page == kViewConfig && configPicture_.valid()) {
     PreparedPicture prepared = configPicture_.get();
-    if (!pages_[3]) pages_[3] = std::move(prepared.picture);
+    if (!pages_[3]) {
+      pages_[3] = std::move(prepared.picture);
+      AddCutWordTips(prepared.fits);
+    }
     region = prepared.outline.Release();
     size = prepared.size;
   }

@@ -3,11 +3,13 @@
 #include <shellapi.h>
 
 #include "main_window_ids.h"
+#include "platform/text.h"
 #include "platform/window_win32.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "settings/registry_store.h"
+#include "settings/ui_texts.h"
 
 namespace pelmo {
 
@@ -73,6 +75,11 @@ void CNotifyIcon::ShowMenu() {
   Menu menu(LoadMenuW(ResourceModule(), MAKEINTRESOURCEW(IDM_NOTIFY_MENU)));
   HMENU popup = menu ? GetSubMenu(menu.Get(), 0) : nullptr;
   if (!popup) return;
+  // The template's words are English; the language's own replace them.
+  ModifyMenuW(popup, IDM_SHOW, MF_BYCOMMAND | MF_STRING, IDM_SHOW,
+              ToWide(UiTexts().Label(UiLabel::kTrayShow)).c_str());
+  ModifyMenuW(popup, IDM_EXIT, MF_BYCOMMAND | MF_STRING, IDM_EXIT,
+              ToWide(UiTexts().Label(UiLabel::kTrayExit)).c_str());
   SetMenuDefaultItem(popup, IDM_SHOW, FALSE);
   POINT at{};
   GetCursorPos(&at);

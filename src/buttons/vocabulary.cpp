@@ -445,8 +445,8 @@ constexpr std::array<FunctionRow, kFunctionRowCount> kDefaultFunctionTable = {{
     {{u"ON THE FLY"}, ButtonRecord::kTypeOnTheFly, {0, 0, 0, 0}},
     {{u"SENSITIVITY-ROTATE"}, ButtonRecord::kTypeLevelRotate, {0, 0, 0, 0}},
     // Consumer-control usages Volume Increment and Volume Decrement.
-    {{u"VOLUMN UP"}, ButtonRecord::kTypeConsumer, {0xE9, 0, 0, 0}},
-    {{u"VOLUMN DOWN"}, ButtonRecord::kTypeConsumer, {0xEA, 0, 0, 0}},
+    {{u"VOLUME UP"}, ButtonRecord::kTypeConsumer, {0xE9, 0, 0, 0}},
+    {{u"VOLUME DOWN"}, ButtonRecord::kTypeConsumer, {0xEA, 0, 0, 0}},
 }};
 
 // Event bytes as in a macro script: modifiers 0x70..0x77, bit 7 = release,
@@ -459,7 +459,7 @@ constexpr std::array<CommandRow, kCommandRowCount> kDefaultCommandTable = {{
     {{u"Close Window"}, 4, {0x72, 0x3D, 0xBD, 0xF2}},
     {{u"Show Desktop"}, 4, {0x73, 0x07, 0x87, 0xF3}},
     {{u"Undo"}, 4, {0x70, 0x1C, 0x9C, 0xF0}},
-    {{u"Open Window Explorer"}, 6, {0x03, 0x23, 0x02, 0x03, 0x00, 0x00}},
+    {{u"Open Windows Explorer"}, 6, {0x03, 0x23, 0x02, 0x03, 0x00, 0x00}},
     {{u"Delete"}, 2, {0x4C, 0xCC}},
     {{u"Cut"}, 4, {0x70, 0x1B, 0x9B, 0xF0}},
     {{u"Print Screen"}, 2, {0x46, 0xC6}},
@@ -471,7 +471,7 @@ constexpr std::array<CommandRow, kCommandRowCount> kDefaultCommandTable = {{
     {{u"Print"}, 4, {0x70, 0x13, 0x93, 0xF0}},
     {{u"Save"}, 4, {0x70, 0x16, 0x96, 0xF0}},
     {{u"New"}, 4, {0x70, 0x11, 0x91, 0xF0}},
-    {{u"Maxmize IE/Media Player"}, 6, {0x03, 0x83, 0x01, 0x03, 0x00, 0x00}},
+    {{u"Maximize IE/Media Player"}, 6, {0x03, 0x83, 0x01, 0x03, 0x00, 0x00}},
     {{u"Alt-Tab"}, 4, {0x72, 0x2B, 0xAB, 0xF2}},
     {{u"Commands"}, 0, {}},
 }};
@@ -483,7 +483,7 @@ constexpr std::array<DisplayName, 5> kDefaultSensitivityKindNames = {{
     {u"Temporary"}, {u"Level up"}, {u"Level down"}, {u"On the fly"}, {u"Rotate"},
 }};
 constexpr std::array<DisplayName, 4> kDefaultRunModeNames = {{
-    {u"Once"}, {u"Multiple Times"}, {u"When press & hold"}, {u"Until press next time"},
+    {u"Once"}, {u"Multiple Times"}, {u"While held down"}, {u"Until pressed again"},
 }};
 constexpr std::array<DisplayName, 6> kDefaultCategoryNames = {{
     {u"Default"}, {u"Macro (T Key)"}, {u"Single Key"}, {u"Sensitivity"}, {u"Launch Program"}, {u"Disable"},

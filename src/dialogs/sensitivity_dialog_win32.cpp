@@ -5,6 +5,8 @@
 #include "bitmap_ids.h"
 #include "dialogs/sensitivity_ids.h"
 #include "platform/text.h"
+#include "dialogs/label_words_win32.h"
+#include "settings/ui_texts.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "skin/region_win32.h"
@@ -48,10 +50,14 @@ bool CSkinCfgDlg::EditOf(int id, Core::EditKind* kind, int* level) {
   return true;
 }
 
+std::vector<PlacedText> CSkinCfgDlg::BackgroundWords() const {
+  return WordsFor(LabelSurface::kSensitivity, UiTexts());
+}
+
 bool CSkinCfgDlg::OnInit() {
   core_.Init();
   HWND hwnd = Handle();
-  SetUpWindow(L"Sensitivity");
+  SetUpWindow(ToWide(UiTexts().Label(UiLabel::kSensTitle)).c_str());
   SetUpButton(apply_, IDC_SENS_APPLY, IDB_BTN_APPLY, sa::kApply);
   SetUpButton(cancel_, IDCANCEL, IDB_BTN_CANCEL, sa::kCancel);
   SetUpButton(ok_, IDOK, IDB_BTN_OK, sa::kOK);

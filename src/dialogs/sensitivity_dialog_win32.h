@@ -29,6 +29,7 @@ class CSkinCfgDlg : public CSettingsDialogWin32 {
   void OnCancel() override;
   INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void PaintOver(HDC dc) override;
+  std::vector<PlacedText> BackgroundWords() const override;
 
  private:
   // Which edit a control id is: its kind and level; false for another id.

@@ -1,10 +1,32 @@
 #include "dialogs/settings_dialog_win32.h"
 
+#include <map>
+
 #include "platform/window_win32.h"
+#include "settings/ui_texts.h"
 #include "skin/memdc_win32.h"
 #include "skin/region_win32.h"
 
 namespace pelmo {
+namespace {
+
+// The backgrounds with their words drawn, by picture, for the language
+// loaded: a dialog opened again copies its picture instead of fitting and
+// drawing its words again.
+struct WordedPicture {
+  uint32_t generation = 0;
+  Bitmap picture;
+};
+std::map<int, WordedPicture>& WordedPictures() {
+  static std::map<int, WordedPicture> pictures;
+  return pictures;
+}
+
+HBITMAP CopyPicture(HBITMAP picture) {
+  return static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+}  // namespace
 
 CSettingsDialogWin32::CSettingsDialogWin32(int templateId, int backgroundId)
     : Dialog(templateId), backgroundId_(backgroundId) {}
@@ -19,7 +41,20 @@ bool CSettingsDialogWin32::SetUpWindow(const wchar_t* title) {
   HWND hwnd = Handle();
   SetWindowTextW(hwnd, title);
   layout_.ApplyLayout(ResourceModule(), hwnd, TemplateId());
-  background_.Reset(LoadSkinBitmap(backgroundId_));
+  const std::vector<PlacedText> words = BackgroundWords();
+  WordedPicture& cached = WordedPictures()[backgroundId_];
+  if (words.empty()) {
+    background_.Reset(LoadSkinBitmap(backgroundId_));
+  } else if (cached.picture && cached.generation == UiTexts().Generation()) {
+    background_.Reset(CopyPicture(cached.picture.Get()));
+  } else {
+    background_.Reset(LoadSkinBitmap(backgroundId_));
+    if (background_) {
+      DrawTextsOnPicture(background_.Get(), words, UiTexts().FontFace(0));
+      cached.picture.Reset(CopyPicture(background_.Get()));
+      cached.generation = UiTexts().Generation();
+    }
+  }
   if (background_ && backgroundDC_) backgroundOld_ = SelectObject(backgroundDC_.Get(), background_.Get());
   editBrush_.Reset(CreateSolidBrush(kEditWell));
   ShapeWindowFromBitmap(hwnd, backgroundId_, kDialogKeyColour, true);

@@ -16,6 +16,9 @@
 #include "resources/art/art_layout.h"
 #include "settings/desktop_contract.h"
 #include "skin/hover_button_win32.h"
+#include "skin/text_fit_win32.h"
+
+#include <vector>
 
 namespace pelmo {
 
@@ -47,6 +50,8 @@ class CSettingsDialogWin32 : public Dialog {
   INT_PTR OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Drawn over the background picture when the dialog's background is drawn.
   virtual void PaintOver(HDC dc) {}
+  // The words the background picture leaves out, drawn into it once.
+  virtual std::vector<PlacedText> BackgroundWords() const { return {}; }
   // The user changed something since the dialog opened (or tried it).
   virtual bool Edited() const { return false; }
   // The height of the band at the top that drags the window.

@@ -10,6 +10,7 @@
 #define IDM_SHOW 32774  // also posted by a second start of the program
 #define IDM_EXIT 57665
 
+#define IDC_PAGE_HINT 998       // page 0: what its two buttons do
 #define IDC_PAGE_TEXT 999       // pages 0 and 1: the message shown
 #define IDC_CLOSE 1001          // hide
 #define IDC_PAGE_OK 1005        // pages 0 and 1: hide

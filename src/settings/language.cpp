@@ -186,6 +186,20 @@ LanguageLoadResult ParseLanguageFile(std::span<const uint8_t> bytes, std::u16str
   if (!next()) return result;
   if (line != fileName) return LanguageLoadResult::kWrongName;
 
+  // The named labels after the closing line. Every label starts from English
+  // so that one this file lacks does not keep the previous language's text.
+  // A line that is not "known key=text" (a key of a later version, a note)
+  // or has no text is passed over; an overlong line ends the section, and
+  // the file still loads.
+  staged->LoadDefaultLabels();
+  while (reader.Next(line) == LanguageLoadResult::kOk) {
+    const size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos) continue;
+    const UiLabel label = UiLabelByKey(line.substr(0, equals));
+    // An empty text would leave a button or heading blank: English instead.
+    if (label != UiLabel::kCount && equals + 1 < line.size()) staged->SetLabel(label, line.substr(equals + 1));
+  }
+
   texts = *staged;
   texts.BumpGeneration();
   return LanguageLoadResult::kOk;
@@ -245,6 +259,13 @@ std::optional<std::vector<uint8_t>> WriteLanguageFile(const CUiTexts& texts,
   }
   for (int i = 0; i < 5; ++i) line(u"");
   line(fileName);
+  for (int i = 0; i < kUiLabelCount; ++i) {
+    const UiLabel label = static_cast<UiLabel>(i);
+    std::u16string keyed(UiLabelKey(label));
+    keyed += u'=';
+    keyed += texts.Label(label);
+    line(keyed);
+  }
   if (!representable) return std::nullopt;
   return out;
 }

@@ -7,7 +7,9 @@
 // weight), one unused number, 64 tooltips, 22 messages, the extra text, the
 // message caption, 2 units, 21 button function names, 22 command names,
 // 6 assignment kinds, 4 macro repeat modes, 5 sensitivity function kinds,
-// 4 insert positions, 5 ignored lines, and last the file's own name.
+// 4 insert positions, 5 ignored lines, and the file's own name. After that
+// name come the named labels, one "key=text" line each, in any order; a
+// label the file does not name keeps its English text.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +83,7 @@ constexpr bool IsSaneFontRecord(int32_t height, int32_t width, int32_t weight) {
 constexpr size_t kLanguageMaxLineUnits = 1023;
 // Far above the largest well-formed file (187 lines of at most 1023 units).
 constexpr size_t kLanguageMaxFileBytes = 1024 * 1024;
+// Lines up to and including the closing name line.
 constexpr int kLanguageFileLineCount = 187;
 
 // Parses a whole file image. The tables change only when the file is

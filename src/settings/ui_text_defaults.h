@@ -30,7 +30,7 @@ inline constexpr std::array<DefaultFont, kFontCount> kDefaultFonts = {{
 
 inline constexpr std::array<std::u16string_view, 64> kDefaultTooltips = {
     u"Zentra Wireless Korvo Gaming Mouse",
-    u"Reset this profile to system default.",
+    u"Reset this profile to its defaults.",
     u"Go to the Zentra Wireless Korvo register web site.",
     u"Open the help document.",
     u"Close",
@@ -52,16 +52,16 @@ inline constexpr std::array<std::u16string_view, 64> kDefaultTooltips = {
     u"Delete a profile",
     u"Save as new file",
     u"Import profile",
-    u"export profile",
+    u"Export profile",
     u"Advanced mouse configuration.",
     u"LED configuration.",
     u"Enable link to program",
     u"Link this profile to the program you selected.",
     u"Side View",
     u"Top View",
-    u"save the setting into mouse.",
-    u"Cancel all changes, and quit",
-    u"save the setting into mouse, and quit",
+    u"Save the settings into the mouse.",
+    u"Close the window without applying; Pelmo keeps running.",
+    u"Save the settings into the mouse and close the window.",
     u"OK",
     u"Cancel",
     u"Apply",
@@ -71,25 +71,25 @@ inline constexpr std::array<std::u16string_view, 64> kDefaultTooltips = {
     u"Assign keyboard function",
     u"Launch Program",
     u"Sensitivity level setting",
-    u"Enable X-Y Aixs",
+    u"Enable X-Y Axis",
     u"USB Report rate: 125Hz",
     u"USB Report rate: 250Hz",
     u"USB Report rate: 500Hz",
     u"USB Report rate: 1000Hz",
     u"Create New Macro",
     u"Delete a macro",
-    u"copy a macro",
+    u"Copy a macro",
     u"Import macro",
-    u"export macro",
+    u"Export macro",
     u"RECORD",
     u"STOP",
-    u"Insert instructions",
+    u"Delete the selected lines, or clear the list",
     u"Insert instructions in macro",
     u"Move instruction line up",
     u"Move instruction line down",
-    u"Delay time Auto-Dectecting",
-    u"Insert defualt delay",
-    u"Without and delay",
+    u"Delay time Auto-Detecting",
+    u"Insert default delay",
+    u"Without any delay",
     u"Select a macro",
     u"Insert Macro instructions",
     u"Color adjustment",
@@ -103,27 +103,28 @@ constexpr int kTooltipXYSwitch = 42;
 constexpr int kTooltipReportRate125 = 43;  // 43..46: 125, 250, 500, 1000 Hz
 
 inline constexpr std::array<std::u16string_view, 22> kDefaultMessages = {
-    u"Please plug-in Gaming Device to start the AP configuration!",
+    u"Please plug in the mouse to start configuring it.",
     u"When the mode is switched to battle detection, the illumination effects will change "
     u"according to the clicking frequency.",
-    u"Press \"OK\" the device will be reset to original default, all setting will be lost.",
+    u"Press \"OK\" to reset this profile to its defaults; its settings will be lost. The other profiles "
+    u"keep theirs.",
     u"Please save the setting by each individual game profile.",
-    u"Please set one key as \"LEFT BUTTON\" at least, or you can't save the profile.",
+    u"Please set at least one button to \"CLICK\"; without it the profile cannot be saved.",
     u"Can't find the file path: ",
     u"Bad File format!",
     u"Failed to load mouse settings!",
-    u"Failed to save mouse setting!",
+    u"Failed to save mouse settings!",
     u"Failed to save macro setting!",
     u"Failed to write!",
-    u"Bad Selected Macro!",
+    u"The selected macro is not valid!",
     u"Buffer Full!",
     u"Can't connect to ",
-    u"No Selected item!",
+    u"Nothing is selected!",
     u"Can't find document: ",
-    u"Record funciton failure!",
+    u"Recording failed!",
     u"Clear macro definitions?",
     u"Overwrite?",
-    u"Macro exist!",
+    u"The macro exists already!",
     u"TOO MANY INSTANCES!",
     u"Please Wait!",
 };
@@ -140,16 +141,16 @@ inline constexpr std::array<std::u16string_view, 21> kDefaultButtonFunctionNames
     u"DOUBLE CLICK",   u"BACKWARD",    u"FORWARD",          u"SCROLL BUTTON",
     u"SENSITIVITY-UP", u"SENSITIVITY-DOWN", u"CTRL",        u"SHIFT",
     u"ALT",            u"LAUNCH",      u"TEMPORARY",        u"SCROLL UP",
-    u"SCROLL DOWN",    u"ON THE FLY",  u"SENSITIVITY-ROTATE", u"VOLUMN UP",
-    u"VOLUMN DOWN",
+    u"SCROLL DOWN",    u"ON THE FLY",  u"SENSITIVITY-ROTATE", u"VOLUME UP",
+    u"VOLUME DOWN",
 };
 
 inline constexpr std::array<std::u16string_view, 22> kDefaultCommandNames = {
     u"Page UP",      u"Page DN", u"Copy",    u"Paste",   u"Close Window",
-    u"Show Desktop", u"Undo",    u"Open Window Explorer",  u"Delete",
+    u"Show Desktop", u"Undo",    u"Open Windows Explorer",  u"Delete",
     u"Cut",          u"Print Screen",        u"Lock PC", u"Zoom In",
     u"Zoom Out",     u"All",     u"Find",    u"Print",   u"Save",
-    u"New",          u"Maxmize IE/Media Player",           u"Alt-Tab",
+    u"New",          u"Maximize IE/Media Player",           u"Alt-Tab",
     u"Commands",
 };
 
@@ -157,13 +158,72 @@ inline constexpr std::array<std::u16string_view, 6> kDefaultAssignmentKinds = {
     u"Default", u"Macro (T Key)", u"Single Key", u"Sensitivity", u"Launch Program", u"Disable"};
 
 inline constexpr std::array<std::u16string_view, 4> kDefaultMacroRepeatModes = {
-    u"Once", u"Multiple Times", u"When press & hold", u"Until press next time"};
+    u"Once", u"Multiple Times", u"While held down", u"Until pressed again"};
 
 inline constexpr std::array<std::u16string_view, 5> kDefaultSensitivityFunctionKinds = {
     u"Temporary", u"Level up", u"Level down", u"On the fly", u"Rotate"};
 
 inline constexpr std::array<std::u16string_view, 4> kDefaultInsertPositions = {
     u"Key before this", u"Key after this", u"Delay time before this", u"Delay time after this"};
+
+// The named labels: the key a language file gives each by, and its English
+// text. The keys are part of the file format and never change.
+struct DefaultLabel {
+  UiLabel id;
+  std::u16string_view key;
+  std::u16string_view english;
+};
+
+inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
+    {UiLabel::kNoMouseHint, u"NoMouse.Hint", u"OK: Pelmo waits for the mouse in the notification area. Cancel: quit Pelmo."},
+    {UiLabel::kNoMouseOkTip, u"NoMouse.OkTip", u"Hide this window. Pelmo keeps running in the notification area and connects to the mouse as soon as it can."},
+    {UiLabel::kNoMouseCancelTip, u"NoMouse.CancelTip", u"Quit Pelmo."},
+    {UiLabel::kProfileNameTip, u"Main.ProfileNameTip", u"Profile name (at most 19 characters); Apply or Enter saves it."},
+    {UiLabel::kBatteryTip, u"Main.BatteryTip", u"Battery charge of the mouse."},
+    {UiLabel::kNoProgramLinked, u"Main.NoProgramLinked", u"No program linked"},
+    {UiLabel::kTrayShow, u"Tray.Show", u"Show"},
+    {UiLabel::kTrayExit, u"Tray.Exit", u"Exit"},
+    {UiLabel::kMainProfiles, u"Main.Profiles", u"PROFILES"},
+    {UiLabel::kMainProfileName, u"Main.ProfileName", u"PROFILE NAME"},
+    {UiLabel::kMainButtons, u"Main.Buttons", u"BUTTONS"},
+    {UiLabel::kMainTopButtons, u"Main.TopButtons", u"TOP BUTTONS"},
+    {UiLabel::kMainDeviceSettings, u"Main.DeviceSettings", u"DEVICE SETTINGS"},
+    {UiLabel::kMainProgramLink, u"Main.ProgramLink", u"PROGRAM LINK"},
+    {UiLabel::kMainSwitchAutomatically, u"Main.SwitchAutomatically", u"Switch automatically"},
+    {UiLabel::kMainLightingMode, u"Main.LightingMode", u"LIGHTING MODE"},
+    {UiLabel::kMainProfileFile, u"Main.ProfileFile", u"PROFILE FILE"},
+    {UiLabel::kMainBattery, u"Main.Battery", u"BATTERY"},
+    {UiLabel::kButtonApply, u"Button.Apply", u"APPLY"},
+    {UiLabel::kButtonCancel, u"Button.Cancel", u"CANCEL"},
+    {UiLabel::kButtonOk, u"Button.Ok", u"OK"},
+    {UiLabel::kButtonNormal, u"Button.Normal", u"NORMAL"},
+    {UiLabel::kButtonBattle, u"Button.Battle", u"BATTLE"},
+    {UiLabel::kButtonSensitivity, u"Button.Sensitivity", u"SENSITIVITY"},
+    {UiLabel::kButtonLighting, u"Button.Lighting", u"LIGHTING"},
+    {UiLabel::kButtonMacroEditor, u"Button.MacroEditor", u"MACRO EDITOR"},
+    {UiLabel::kButtonChooseProgram, u"Button.ChooseProgram", u"CHOOSE PROGRAM"},
+    {UiLabel::kSensTitle, u"Sensitivity.Title", u"Sensitivity"},
+    {UiLabel::kSensLevelCount, u"Sensitivity.LevelCount", u"NUMBER OF LEVELS"},
+    {UiLabel::kSensLevels, u"Sensitivity.Levels", u"LEVELS (CLICK ONE TO MAKE IT ACTIVE)"},
+    {UiLabel::kSensSeparateXY, u"Sensitivity.SeparateXY", u"Separate X and Y sensitivity"},
+    {UiLabel::kSensTuning, u"Sensitivity.Tuning", u"SENSOR TUNING"},
+    {UiLabel::kSensReportRate, u"Sensitivity.ReportRate", u"REPORT RATE (HZ)"},
+    {UiLabel::kSensActiveValue, u"Sensitivity.ActiveValue", u"VALUE OF THE ACTIVE LEVEL"},
+    {UiLabel::kSensLevel, u"Sensitivity.Level", u"LEVEL"},
+}};
+
+constexpr bool LabelsInOrderAndFit() {
+  for (int i = 0; i < kUiLabelCount; ++i) {
+    const DefaultLabel& d = kDefaultLabels[i];
+    if (static_cast<int>(d.id) != i || d.key.empty() || d.english.size() >= kUiLabelWidth) return false;
+    // A key is ASCII without '=': the line splits at its first '='.
+    for (char16_t c : d.key) {
+      if (c <= u' ' || c >= 0x7F || c == u'=') return false;
+    }
+  }
+  return true;
+}
+static_assert(LabelsInOrderAndFit(), "kDefaultLabels is indexed by UiLabel and its texts fit a row");
 
 // Default rows of a table by its id, in the order of kTextTableShapes.
 struct DefaultTable {

@@ -103,12 +103,43 @@ void CUiTexts::LoadDefaultTexts() {
   for (const DefaultTable& table : kDefaultTables) {
     for (int r = 0; r < table.count; ++r) SetRow(table.id, r, table.rows[r]);
   }
+  LoadDefaultLabels();
   ++generation_;
+}
+
+std::u16string_view UiLabelKey(UiLabel label) {
+  const int i = static_cast<int>(label);
+  if (i < 0 || i >= kUiLabelCount) return {};
+  return kDefaultLabels[i].key;
+}
+
+UiLabel UiLabelByKey(std::u16string_view key) {
+  for (const DefaultLabel& d : kDefaultLabels) {
+    if (d.key == key) return d.id;
+  }
+  return UiLabel::kCount;
+}
+
+std::u16string_view CUiTexts::Label(UiLabel label) const {
+  const int i = static_cast<int>(label);
+  if (i < 0 || i >= kUiLabelCount) return {};
+  return TerminatedView(labels_.data() + i * kUiLabelWidth, kUiLabelWidth);
+}
+
+bool CUiTexts::SetLabel(UiLabel label, std::u16string_view text) {
+  const int i = static_cast<int>(label);
+  if (i < 0 || i >= kUiLabelCount) return false;
+  CopyIntoRow(labels_.data() + i * kUiLabelWidth, kUiLabelWidth, text);
+  return true;
+}
+
+void CUiTexts::LoadDefaultLabels() {
+  for (const DefaultLabel& d : kDefaultLabels) SetLabel(d.id, d.english);
 }
 
 bool CUiTexts::SameContent(const CUiTexts& other) const {
   return std::memcmp(fonts_.data(), other.fonts_.data(), sizeof fonts_) == 0 &&
-         units_ == other.units_;
+         units_ == other.units_ && labels_ == other.labels_;
 }
 
 std::vector<std::u16string_view> TableRows(const CUiTexts& texts, TextTableId table) {

@@ -67,6 +67,57 @@ struct FontRecord {
 };
 static_assert(sizeof(FontRecord) == 2 * kFontFaceWidth + 12, "face, then three 32-bit numbers");
 
+// Texts read by name rather than by line number: the headings, button labels
+// and hint lines of the windows, which the numbered tables never had. A
+// language file carries them as "key=text" lines after its closing line, so a
+// file with none or only some of them (an older or a user-made one) still
+// loads, and each one it lacks keeps its English text.
+enum class UiLabel : int {
+  kNoMouseHint,
+  kNoMouseOkTip,
+  kNoMouseCancelTip,
+  kProfileNameTip,
+  kBatteryTip,
+  kNoProgramLinked,
+  kTrayShow,
+  kTrayExit,
+  kMainProfiles,
+  kMainProfileName,
+  kMainButtons,
+  kMainTopButtons,
+  kMainDeviceSettings,
+  kMainProgramLink,
+  kMainSwitchAutomatically,
+  kMainLightingMode,
+  kMainProfileFile,
+  kMainBattery,
+  kButtonApply,
+  kButtonCancel,
+  kButtonOk,
+  kButtonNormal,
+  kButtonBattle,
+  kButtonSensitivity,
+  kButtonLighting,
+  kButtonMacroEditor,
+  kButtonChooseProgram,
+  kSensTitle,
+  kSensLevelCount,
+  kSensLevels,
+  kSensSeparateXY,
+  kSensTuning,
+  kSensReportRate,
+  kSensActiveValue,
+  kSensLevel,
+  kCount,
+};
+constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);
+constexpr int kUiLabelWidth = 256;  // UTF-16 units per row, terminating zero included
+
+// The name a label goes by in a language file; empty for no label.
+std::u16string_view UiLabelKey(UiLabel label);
+// The label whose name is key, or UiLabel::kCount.
+UiLabel UiLabelByKey(std::u16string_view key);
+
 constexpr int TotalTextUnits() {
   int total = 0;
   for (const TextTableShape& s : kTextTableShapes) total += s.rows * s.width;
@@ -87,6 +138,12 @@ class CUiTexts {
   const FontRecord& Font(int index) const;
   bool SetFont(int index, std::u16string_view face, int32_t height, int32_t width, int32_t weight);
   std::u16string_view FontFace(int index) const;
+
+  // A named label; empty for one out of range.
+  std::u16string_view Label(UiLabel label) const;
+  bool SetLabel(UiLabel label, std::u16string_view text);
+  // Every named label back to its English text.
+  void LoadDefaultLabels();
 
   // Overwrites every table, every unit of every row, with the defaults.
   void LoadDefaultTexts();
@@ -114,6 +171,7 @@ class CUiTexts {
 
   std::array<FontRecord, kFontCount> fonts_{};
   std::array<char16_t, TotalTextUnits()> units_{};
+  std::array<char16_t, kUiLabelCount * kUiLabelWidth> labels_{};
   uint32_t generation_ = 0;
 };
 

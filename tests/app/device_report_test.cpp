@@ -69,7 +69,7 @@ TEST(DeviceReport, NoMouse) {
   VirtualHidBackend backend;
   MouseSearch search;
   EXPECT_EQ(Report(backend, &search),
-            "No mouse found.\nPlease plug-in Gaming Device to start the AP configuration!\n");
+            "No mouse found.\nPlease plug in the mouse to start configuring it.\n");
   EXPECT_FALSE(search.found);
   EXPECT_EQ(search.count, 0);
 }

@@ -53,7 +53,10 @@ TEST_F(PelmoUiTest, WithoutAMouseShowsThePlugInPageAndExitsByItsButton) {
     const SIZE size = WindowSize(w);
     return w && IsWindowVisible(w) && size.cx == 440 && size.cy == 200;
   })) << "no plug-in page";
-  EXPECT_EQ(ItemText(w, 999), L"Please plug-in Gaming Device to start the AP configuration!");
+  EXPECT_EQ(ItemText(w, 999), L"Please plug in the mouse to start configuring it.");
+  // The picture buttons say only OK and Cancel: a line says what each does.
+  EXPECT_EQ(ItemText(w, 998), L"OK: Pelmo waits for the mouse in the notification area. Cancel: quit Pelmo.");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 998)));
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 1005)));
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 1020)));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, 1130)));

@@ -468,7 +468,7 @@ TEST_F(SettingsDialogs, UnplugClosesTheOpenDialogWithItsCancelAndStoresNothing) 
   HWND told = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (told = pelmo_test::FindMessageBox(pelmo_->Id(), window_)) && IsWindowVisible(told); }, 5000))
       << "the lost edit was not told";
-  EXPECT_EQ(pelmo_test::ItemText(told, 999), L"Failed to save mouse setting!");
+  EXPECT_EQ(pelmo_test::ItemText(told, 999), L"Failed to save mouse settings!");
   pelmo::test::BringToFront(told);
   ClickControl(told, IDOK);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(told) || !IsWindowVisible(told); }, 5000));

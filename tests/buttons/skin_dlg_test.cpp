@@ -553,7 +553,7 @@ TEST_F(SkinDlgTest, MacroRunModeAndFile) {
   dlg.ShowCategoryOfRecord();
   ASSERT_TRUE(dlg.macroLoaded());
   EXPECT_EQ(dlg.macroName(), u"Old");
-  EXPECT_EQ(dlg.ListCaption(), u"When press & hold");
+  EXPECT_EQ(dlg.ListCaption(), u"While held down");
   EXPECT_FALSE(dlg.ChooseMacroFile(u"Missing"));
   EXPECT_EQ(dlg.macroName(), u"Old");
   ASSERT_TRUE(dlg.ChooseMacroFile(u"Burst"));

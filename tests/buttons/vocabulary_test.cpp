@@ -509,8 +509,8 @@ TEST_F(VocabularyTest, FunctionTableRowsAndRecords) {
       {kFunctionScrollDown, u"SCROLL DOWN", {0, 1, 0, 0, 0}},
       {kFunctionOnTheFly, u"ON THE FLY", {21, 0, 0, 0, 0}},
       {kFunctionLevelRotate, u"SENSITIVITY-ROTATE", {11, 0, 0, 0, 0}},
-      {kFunctionVolumeUp, u"VOLUMN UP", {3, 0xE9, 0, 0, 0}},
-      {kFunctionVolumeDown, u"VOLUMN DOWN", {3, 0xEA, 0, 0, 0}},
+      {kFunctionVolumeUp, u"VOLUME UP", {3, 0xE9, 0, 0, 0}},
+      {kFunctionVolumeDown, u"VOLUME DOWN", {3, 0xEA, 0, 0, 0}},
   };
   ASSERT_EQ(std::size(cases), kFunctionTable.size());
   for (const Case& c : cases) {
@@ -535,7 +535,7 @@ TEST_F(VocabularyTest, CommandTableNamesAndLengths) {
       {u"Close Window", 4, {0x72, 0x3D, 0xBD, 0xF2}},
       {u"Show Desktop", 4, {0x73, 0x07, 0x87, 0xF3}},
       {u"Undo", 4, {0x70, 0x1C, 0x9C, 0xF0}},
-      {u"Open Window Explorer", 6, {0x03, 0x23, 0x02, 0x03, 0x00, 0x00}},
+      {u"Open Windows Explorer", 6, {0x03, 0x23, 0x02, 0x03, 0x00, 0x00}},
       {u"Delete", 2, {0x4C, 0xCC}},
       {u"Cut", 4, {0x70, 0x1B, 0x9B, 0xF0}},
       {u"Print Screen", 2, {0x46, 0xC6}},
@@ -547,7 +547,7 @@ TEST_F(VocabularyTest, CommandTableNamesAndLengths) {
       {u"Print", 4, {0x70, 0x13, 0x93, 0xF0}},
       {u"Save", 4, {0x70, 0x16, 0x96, 0xF0}},
       {u"New", 4, {0x70, 0x11, 0x91, 0xF0}},
-      {u"Maxmize IE/Media Player", 6, {0x03, 0x83, 0x01, 0x03, 0x00, 0x00}},
+      {u"Maximize IE/Media Player", 6, {0x03, 0x83, 0x01, 0x03, 0x00, 0x00}},
       {u"Alt-Tab", 4, {0x72, 0x2B, 0xAB, 0xF2}},
       {u"Commands", 0, {}},
   };
@@ -573,7 +573,7 @@ TEST_F(VocabularyTest, LabelLists) {
             (V{u"Key before this", u"Key after this", u"Delay time before this", u"Delay time after this"}));
   EXPECT_EQ(views(kSensitivityKindNames), (V{u"Temporary", u"Level up", u"Level down", u"On the fly", u"Rotate"}));
   EXPECT_EQ(views(kRunModeNames),
-            (V{u"Once", u"Multiple Times", u"When press & hold", u"Until press next time"}));
+            (V{u"Once", u"Multiple Times", u"While held down", u"Until pressed again"}));
   EXPECT_EQ(views(kCategoryNames), (V{u"Default", u"Macro (T Key)", u"Single Key", u"Sensitivity",
                                       u"Launch Program", u"Disable"}));
   EXPECT_EQ(kCategoryNames[kCategorySingleKey].View(), u"Single Key");
@@ -718,8 +718,8 @@ TEST_F(ButtonNameTest, EveryRecordTypeIsNamed) {
       {{2, 0, 0x88, 0, 0}, u"Single Key"},  // a key this layout lacks
       {{2, 0, 0x66, 0, 0}, u"Single Key"},  // a code without a virtual key
       // Consumer controls and double click: all four arguments must match.
-      {{3, 0xE9, 0, 0, 0}, u"VOLUMN UP"},
-      {{3, 0xEA, 0, 0, 0}, u"VOLUMN DOWN"},
+      {{3, 0xE9, 0, 0, 0}, u"VOLUME UP"},
+      {{3, 0xEA, 0, 0, 0}, u"VOLUME DOWN"},
       {{3, 0xE2, 0, 0, 0}, u""},
       {{3, 0xE9, 1, 0, 0}, u""},
       {{4, 1, 2, 6, 2}, u"DOUBLE CLICK"},

@@ -95,7 +95,7 @@ check "German texts found through Path (\"$german\")" \
 wine reg delete 'HKCU\Software\Pelmo' /v Path /f >/dev/null 2>&1
 english=$(probe_de page0-text 'C:\Elsewhere\Pelmo.exe')
 check "without Path the copy falls back to English (\"$english\")" \
-  test "$english" = "Please plug-in Gaming Device to start the AP configuration!"
+  test "$english" = "Please plug in the mouse to start configuring it."
 wine reg add 'HKCU\Software\Pelmo' /v Path /t REG_SZ /d "$win_program" /f >/dev/null 2>&1
 rm -rf "$drive_c/Elsewhere"
 # The shell opens the guide with whatever program opens web pages; here that

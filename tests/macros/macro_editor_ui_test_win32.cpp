@@ -448,7 +448,7 @@ TEST_F(MacroEditorTest, BadInputNeitherCrashesNorLosesAFile) {
   AnswerNextMessage(&message);
   ClickItem(kRecord);
   EXPECT_TRUE(WaitFor([&] { return !message.empty(); }, 5000, w));
-  EXPECT_EQ(message, L"Record funciton failure!");
+  EXPECT_EQ(message, L"Recording failed!");
   EXPECT_FALSE(editor.Recording());
   ClickItem(kOK);
   std::vector<uint8_t> after;

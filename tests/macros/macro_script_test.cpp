@@ -188,7 +188,7 @@ TEST(MacroScript, EveryRecordKindRoundTrips) {
       0x83, 0x04, 0x18, 0x07,              // SET C = A +7
       0x83, 0x05, 0x03, 0x00,              // CALL 3
       0x83, 0x06,                          // Return
-      0x83, 0x87, 0x00, 0x00, 0x00, 0x00,  // preset "Open Window Explorer"
+      0x83, 0x87, 0x00, 0x00, 0x00, 0x00,  // preset "Open Windows Explorer"
       0x83, 0x80,                          // preset "Page UP"
       0xFF,                                // script stop
   };
@@ -208,7 +208,7 @@ TEST(MacroScript, EveryRecordKindRoundTrips) {
   EXPECT_EQ(list.Lines()[19].text, u"IF (B > 7)  GOTO 2");
   EXPECT_EQ(list.Lines()[20].text, u"SET C = A +7");
   EXPECT_EQ(list.Lines()[21].text, u"CALL 3");
-  EXPECT_EQ(list.Lines()[23].text, u"Open Window Explorer");
+  EXPECT_EQ(list.Lines()[23].text, u"Open Windows Explorer");
   EXPECT_EQ(list.Lines()[24].text, u"Page UP");
   EXPECT_EQ(list.Lines()[25].text, u"Script Stop");
 }

@@ -69,7 +69,7 @@ TEST(MacroText, InstructionTexts) {
       {0x83, Ops({0x05, 0, 0}), 0, u"CALL 1"},
       {0x83, Ops({0x06}), -1, u"Return"},
       {0x83, Ops({0x80}), -1, u"Page UP"},
-      {0x83, Ops({0x87}), -1, u"Open Window Explorer"},
+      {0x83, Ops({0x87}), -1, u"Open Windows Explorer"},
       {0x83, Ops({0x94}), -1, u"Alt-Tab"},
   };
   for (const TextCase& c : cases) {

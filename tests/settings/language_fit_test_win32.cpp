@@ -1,18 +1,23 @@
-// Every shipped language's button function names fit the caption of a
-// button plate on the configuration page, drawn with the language's own
-// font 0: the plate cuts a longer name with an ellipsis.
+// Every shipped language's texts in the boxes they are drawn in, with the
+// language's own font: the button function names on the button plates, and
+// every named label (headings, button captions) in its box by the fitting
+// rule, drawn for real and checked pixel by pixel for ink outside the box.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "language_test_util.h"
+#include "resources/label_places.h"
 #include "settings/fonts_win32.h"
 #include "settings/language.h"
 #include "settings/ui_texts.h"
+#include "skin/text_fit_win32.h"
 
 namespace pelmo {
 namespace {
@@ -50,6 +55,150 @@ TEST(LanguageFit, ButtonFunctionNamesFitThePlateCaption) {
   }
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(checked, 14);
+}
+
+// A white-on-black drawing surface with room around the box, so that ink
+// that leaves the box can be seen.
+class Canvas {
+ public:
+  static constexpr int kMargin = 24;
+  Canvas(int w, int h) : w_(w + 2 * kMargin), h_(h + 2 * kMargin) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w_;
+    info.bmiHeader.biHeight = -h_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    bitmap_ = CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_.Get(), bitmap_);
+    std::fill(bits_, bits_ + w_ * h_, 0u);
+  }
+  ~Canvas() {
+    SelectObject(dc_.Get(), old_);
+    DeleteObject(bitmap_);
+  }
+  HDC Dc() const { return dc_.Get(); }
+  std::string Pixels() const {
+    GdiFlush();
+    std::string s;
+    for (int i = 0; i < w_ * h_; ++i) s.push_back(static_cast<char>(bits_[i] & 0xFF));
+    return s;
+  }
+  bool Ready() const { return bitmap_ != nullptr && bits_ != nullptr; }
+  // Inked pixels outside the box (x, y, w, h) in box coordinates, and inside.
+  void Count(int w, int h, int& outside, int& inside) const {
+    GdiFlush();
+    outside = inside = 0;
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        if ((bits_[y * w_ + x] & 0xFFFFFF) == 0) continue;
+        const int bx = x - kMargin, by = y - kMargin;
+        (bx >= 0 && by >= 0 && bx < w && by < h ? inside : outside)++;
+      }
+    }
+  }
+
+ private:
+  MemoryDC dc_;
+  int w_, h_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* bits_ = nullptr;
+};
+
+TextAlign AlignOf(LabelAlign a) {
+  return a == LabelAlign::kCentre ? TextAlign::kCentre : a == LabelAlign::kRight ? TextAlign::kRight : TextAlign::kLeft;
+}
+
+// What a label reads as drawn: the level card adds the level's number, the
+// title band shows the title in capitals.
+std::u16string Drawn(const LabelPlace& place, std::u16string_view text) {
+  std::u16string s(text);
+  if (place.label == UiLabel::kSensLevel) s += u" 4";
+  if (place.label == UiLabel::kSensTitle && !s.empty()) {
+    CharUpperBuffW(reinterpret_cast<wchar_t*>(s.data()), static_cast<DWORD>(s.size()));
+  }
+  return s;
+}
+
+// Ink of one text drawn at a size, as a string of pixel values.
+std::string Ink(const CGdiTextMeasure& measure, std::u16string_view text, int size) {
+  Canvas canvas(40, 24);
+  const RECT box{Canvas::kMargin, Canvas::kMargin, Canvas::kMargin + 40, Canvas::kMargin + 24};
+  DrawFittedText(canvas.Dc(), box, text, {size, size, 1}, measure, TextAlign::kLeft, RGB(255, 255, 255));
+  return canvas.Pixels();
+}
+
+// Hinted at the smallest size the rule goes down to, a capital keeps the
+// accent or dots above it: "GERÄTE" must not read "GERATE".
+TEST(LanguageFit, AccentsAboveCapitalsSurviveTheSmallestSize) {
+  const struct {
+    const char16_t* plain;
+    const char16_t* marked;
+  } pairs[] = {{u"A", u"\u00c4"}, {u"U", u"\u00dc"}, {u"E", u"\u00c9"}, {u"I", u"\u0130"},
+               {u"\u0415", u"\u0401"}, {u"\u0391", u"\u0386"}, {u"C", u"\u010c"}};
+  for (const char16_t* face : {u"Arial", u"Meiryo UI", u"Malgun Gothic", u"Microsoft YaHei"}) {
+    for (int weight : {FW_NORMAL, FW_BOLD}) {
+      const CGdiTextMeasure measure(face, weight);
+      for (const auto& p : pairs) {
+        const int size = SizesFor(10).smallest;
+        EXPECT_NE(Ink(measure, p.plain, size), Ink(measure, p.marked, size))
+            << std::string(face, face + std::char_traits<char16_t>::length(face)).size() << " weight " << weight
+            << ": U+" << std::hex << static_cast<int>(p.marked[0]) << " drawn without its mark";
+      }
+    }
+  }
+}
+
+// Every language, or only the one PELMO_FIT_LANGUAGE names: the faces of
+// a language's font records are what the system of that language (its
+// locale, under which CTest runs this a second time) makes of them, and
+// Chinese, Japanese and Korean faces are taller there than elsewhere.
+TEST(LanguageFit, EveryLabelFitsItsBoxByTheRule) {
+  char only[64] = {};
+  GetEnvironmentVariableA("PELMO_FIT_LANGUAGE", only, sizeof only);
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(test::SourceDir() / "Languages")) {
+    const std::u16string name = entry.path().filename().u16string();
+    if (only[0] != 0 && entry.path().filename().string() != only) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto texts = std::make_unique<CUiTexts>();
+    ASSERT_EQ(LoadLanguageFile(entry.path(), name, *texts), LanguageLoadResult::kOk);
+    const std::u16string face(texts->FontFace(0));
+    const CGdiTextMeasure bold(face, FW_BOLD);
+    const CGdiTextMeasure regular(face, FW_NORMAL);
+    for (const LabelPlace& place : kLabelPlaces) {
+      if (place.size == 0) continue;  // menus and tooltips: no box of ours
+      const std::u16string text = Drawn(place, texts->Label(place.label));
+      const std::string key(UiLabelKey(place.label).begin(), UiLabelKey(place.label).end());
+      SCOPED_TRACE(key);
+      const CGdiTextMeasure& measure = place.bold ? bold : regular;
+      Canvas canvas(place.box.w, place.box.h);
+      ASSERT_TRUE(canvas.Ready());
+      const RECT box{Canvas::kMargin, Canvas::kMargin, Canvas::kMargin + place.box.w, Canvas::kMargin + place.box.h};
+      const FitSizes sizes = SizesFor(place.size);
+      const TextFit fit =
+          DrawFittedText(canvas.Dc(), box, text, sizes, measure, AlignOf(place.align), RGB(255, 255, 255));
+      // The rule: the designed size or a smaller one down to the smallest,
+      // inside the box; a translation that needs the ellipsis is too long
+      // for its place and is shortened in its file instead.
+      EXPECT_GE(fit.size, sizes.smallest);
+      EXPECT_LE(fit.size, place.size);
+      EXPECT_TRUE(InsideBox(fit, {place.box.w, place.box.h})) << fit.width << " x " << fit.height;
+      EXPECT_FALSE(fit.cut) << "cut to " << fit.shown.size() << " of " << text.size() << " characters";
+      int outside = 0, inside = 0;
+      canvas.Count(place.box.w, place.box.h, outside, inside);
+      EXPECT_EQ(outside, 0) << "ink outside the box";
+      EXPECT_GT(inside, 0) << "nothing drawn";
+      if (fit.size < place.size) {
+        std::printf("%s %s: size %d for %d\n", entry.path().filename().string().c_str(), key.c_str(), fit.size,
+                    place.size);
+      }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, only[0] != 0 ? 1 : 15);
 }
 
 }  // namespace

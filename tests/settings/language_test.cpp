@@ -143,6 +143,7 @@ class LanguageFileTest : public ::testing::Test {
     custom->SetRow(TextTableId::kMessageCaption, 0, u"Pelmo");
     custom->SetRow(TextTableId::kCommandNames, 21, u"Befehle");
     custom->SetFont(1, u"Tahoma", -13, 0, 700);
+    custom->SetLabel(UiLabel::kButtonApply, u"\u00dcBERNEHMEN");
     lines = LinesOf(*custom, u"Test.txt");
     expected = std::move(custom);
     texts = std::make_unique<CUiTexts>();
@@ -157,7 +158,7 @@ class LanguageFileTest : public ::testing::Test {
 };
 
 TEST_F(LanguageFileTest, WellFormedFileFillsEveryTable) {
-  ASSERT_EQ(lines.size(), static_cast<size_t>(kLanguageFileLineCount));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kLanguageFileLineCount + kUiLabelCount));
   const uint32_t before = texts->Generation();
   ASSERT_EQ(Parse(FileFromLines(lines)), LanguageLoadResult::kOk);
   EXPECT_TRUE(texts->SameContent(*expected));
@@ -166,6 +167,90 @@ TEST_F(LanguageFileTest, WellFormedFileFillsEveryTable) {
   EXPECT_EQ(texts->FontFace(1), u"Tahoma");
   EXPECT_EQ(texts->Font(1).height, -13);
   EXPECT_EQ(texts->Font(1).weight, 700);
+  EXPECT_EQ(texts->Label(UiLabel::kButtonApply), u"\u00dcBERNEHMEN");
+}
+
+// The named labels come after the closing line. A file without them (the
+// older layout, or one a user made) loads, and every label it lacks reads in
+// English, even when another language was loaded before.
+TEST_F(LanguageFileTest, LabelsMissingFromTheFileFallBackToEnglishOneByOne) {
+  const std::vector<std::u16string> older(lines.begin(), lines.begin() + kLanguageFileLineCount);
+  ASSERT_EQ(older.back(), u"Test.txt");
+  auto withLabels = [&](std::vector<std::u16string> extra) {
+    auto l = older;
+    l.insert(l.end(), extra.begin(), extra.end());
+    return FileFromLines(l);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char16_t* apply;
+    const char16_t* profiles;
+    const char16_t* quitTip;
+  } cases[] = {
+      {"older file without labels", FileFromLines(older), u"APPLY", u"PROFILES", u"Quit Pelmo."},
+      {"older file ending without CR LF",
+       [&] {
+         auto b = FileFromLines(older);
+         b.resize(b.size() - 4);
+         return b;
+       }(),
+       u"APPLY", u"PROFILES", u"Quit Pelmo."},
+      {"some labels", withLabels({u"Main.Profiles=PROFILE", u"NoMouse.CancelTip=Pelmo beenden."}), u"APPLY",
+       u"PROFILE", u"Pelmo beenden."},
+      {"notes, unknown keys and empty texts are passed over",
+       withLabels({u"a note", u"", u"Main.Later=x", u"Button.Apply=", u"=APPLY", u"button.apply=x",
+                   u"Main.Profiles=PROFILE"}),
+       u"APPLY", u"PROFILE", u"Quit Pelmo."},
+      {"a text may hold '='", withLabels({u"Button.Apply=A=B"}), u"A=B", u"PROFILES", u"Quit Pelmo."},
+      {"an overlong line ends the labels",
+       withLabels({u"Main.Profiles=PROFILE", u"Button.Apply=" + std::u16string(1024, u'x'),
+                   u"NoMouse.CancelTip=Pelmo beenden."}),
+       u"APPLY", u"PROFILE", u"Quit Pelmo."},
+      {"a text longer than its row is cut", withLabels({u"Button.Apply=" + std::u16string(300, u'y')}),
+       nullptr, u"PROFILES", u"Quit Pelmo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Labels of a language loaded before must not survive.
+    texts->SetLabel(UiLabel::kMainProfiles, u"\u30d7\u30ed\u30d5\u30a1\u30a4\u30eb");
+    texts->SetLabel(UiLabel::kButtonApply, u"\u9069\u7528");
+    texts->SetLabel(UiLabel::kNoMouseCancelTip, u"\u7d42\u4e86");
+    ASSERT_EQ(Parse(c.bytes), LanguageLoadResult::kOk);
+    EXPECT_EQ(texts->Message(0), u"Bitte die Maus anschlie\u00dfen!");
+    if (c.apply) {
+      EXPECT_EQ(texts->Label(UiLabel::kButtonApply), c.apply);
+    } else {
+      EXPECT_EQ(texts->Label(UiLabel::kButtonApply), std::u16string(255, u'y'));
+    }
+    EXPECT_EQ(texts->Label(UiLabel::kMainProfiles), c.profiles);
+    EXPECT_EQ(texts->Label(UiLabel::kNoMouseCancelTip), c.quitTip);
+    EXPECT_EQ(texts->Label(UiLabel::kSensLevelCount), u"NUMBER OF LEVELS");
+  }
+}
+
+TEST(LanguageLabels, KeysOfTheFileFormat) {
+  const struct {
+    UiLabel label;
+    const char16_t* key;
+  } cases[] = {
+      {UiLabel::kNoMouseHint, u"NoMouse.Hint"},
+      {UiLabel::kTrayExit, u"Tray.Exit"},
+      {UiLabel::kMainProfiles, u"Main.Profiles"},
+      {UiLabel::kButtonChooseProgram, u"Button.ChooseProgram"},
+      {UiLabel::kSensLevel, u"Sensitivity.Level"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UiLabelKey(c.label), c.key);
+    EXPECT_EQ(UiLabelByKey(c.key), c.label);
+  }
+  EXPECT_EQ(UiLabelKey(UiLabel::kCount), u"");
+  EXPECT_EQ(UiLabelKey(static_cast<UiLabel>(-1)), u"");
+  EXPECT_EQ(UiLabelByKey(u""), UiLabel::kCount);
+  EXPECT_EQ(UiLabelByKey(u"Main.Profiles "), UiLabel::kCount);
+  CUiTexts texts;
+  EXPECT_FALSE(texts.SetLabel(UiLabel::kCount, u"x"));
+  EXPECT_EQ(texts.Label(UiLabel::kCount), u"");
 }
 
 TEST_F(LanguageFileTest, LinesThatAreStillAccepted) {
@@ -220,7 +305,7 @@ TEST_F(LanguageFileTest, EveryRejectionRuleLeavesTheTablesAsTheyWere) {
       {"no byte-order mark", noBom, LanguageLoadResult::kNoByteOrderMark},
       {"big-endian file", bigEndian, LanguageLoadResult::kNoByteOrderMark},
       {"odd length", oddLength, LanguageLoadResult::kOddLength},
-      {"cut inside a character", cut(good.size() / 2 + 1), LanguageLoadResult::kOddLength},
+      {"cut inside a character", cut(good.size() / 2 | 1), LanguageLoadResult::kOddLength},
       {"truncated after the fonts", truncatedLines(28), LanguageLoadResult::kMissingLine},
       {"truncated in the tooltips", truncatedLines(60), LanguageLoadResult::kMissingLine},
       {"no closing line", truncatedLines(186), LanguageLoadResult::kMissingLine},
@@ -365,11 +450,35 @@ TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) all.push_back(char16_t(bytes[i] | bytes[i + 1] << 8));
     size_t start = 0, count = 0;
     for (size_t pos; (pos = all.find(u"\r\n", start)) != std::u16string::npos; start = pos + 2, ++count) {
-      ASSERT_LT(count, widths.size());
-      EXPECT_LT(pos - start, static_cast<size_t>(widths[count])) << "line " << count + 1;
+      if (count < widths.size()) {
+        EXPECT_LT(pos - start, static_cast<size_t>(widths[count])) << "line " << count + 1;
+      }
     }
-    EXPECT_EQ(count, widths.size());
+    EXPECT_EQ(count, widths.size() + kUiLabelCount);
     EXPECT_EQ(start, all.size());
+
+    // Every label is there once, by its key, within its row and translated;
+    // only words that read the same in the language may stay as in English.
+    std::set<std::u16string> keys;
+    for (size_t line = 0, from = 0, pos; (pos = all.find(u"\r\n", from)) != std::u16string::npos;
+         from = pos + 2, ++line) {
+      if (line < widths.size()) continue;
+      const std::u16string text = all.substr(from, pos - from);
+      const size_t equals = text.find(u'=');
+      ASSERT_NE(equals, std::u16string::npos) << "line " << line + 1;
+      EXPECT_TRUE(keys.insert(text.substr(0, equals)).second) << "line " << line + 1 << " repeats its key";
+      EXPECT_NE(UiLabelByKey(text.substr(0, equals)), UiLabel::kCount) << "line " << line + 1;
+      EXPECT_LT(text.size() - equals - 1, static_cast<size_t>(kUiLabelWidth)) << "line " << line + 1;
+    }
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kUiLabelCount));
+    for (int i = 0; i < kUiLabelCount; ++i) {
+      const UiLabel label = static_cast<UiLabel>(i);
+      const std::u16string_view en = english->Label(label);
+      EXPECT_FALSE(texts->Label(label).empty()) << i;
+      if (en != u"OK" && en != u"NORMAL") {
+        EXPECT_NE(texts->Label(label), en) << std::string(en.begin(), en.end()) << " is still English";
+      }
+    }
 
     // Every row is there and translated; only key names, units and the like
     // may read as in English.

@@ -204,30 +204,19 @@ def main_page():
     s += text(172, 34, "WIRELESS GAMING MOUSE", size=9, weight="bold",
               fill=TEXT2, spacing=2.4)
     # title band buttons sit on their own small wells
-    bx, by, bw, bh = M["Battery"]
-    s += text(bx - 8, by + 16, "BATTERY", size=8, weight="bold",
-              fill=TEXT3, anchor="end", spacing=1)
+    # The words of the page ("BATTERY", the section labels, the link
+    # switch's caption, "LIGHTING MODE") come from the language file and are
+    # drawn by the program into the boxes of src/resources/label_places.h.
     s += vline(900, 14, 38, (60, 64, 72))
     # profile bar
     s += panel(16, 62, w - 32, 74)
-    s += label(32, 82, "Profiles")
-    s += label(608, 82, "Profile name")
     px, py, pw, ph = M["NamePlate"]
     s += rect(px - 1, py - 1, pw + 2, ph + 2, (18, 19, 22), r=4)
     s += rect(px, py, pw, ph, NAME_PLATE, r=3)
     s += hline(px + 3, px + pw - 3, py + ph - 1, (160, 160, 160))
     # body section labels
-    s += label(28, 166, "Buttons")
-    s += hline(100, 228, 162, PANEL_LINE)
-    s += label(520, 166, "Top buttons")
-    s += hline(620, 720, 162, PANEL_LINE)
-    s += label(744, 166, "Device settings")
-    s += hline(880, 944, 162, PANEL_LINE)
-    s += label(744, 346, "Program link")
-    s += hline(850, 944, 342, PANEL_LINE)
-    lx, ly, lw, lh = M["LinkSwitch"]
-    s += text(lx + lw + 10, ly + 15, "Switch automatically",
-              size=10, fill=TEXT2)
+    # (The rules after the four body section labels start where the words
+    # end, so the program draws them with the words.)
     # numbered call-outs beside the plates
     for i in range(5):
         x, y, _, ph_ = M["SlotLeft0"]
@@ -237,14 +226,9 @@ def main_page():
         x, y, pw_, ph_ = M["SlotRight0"]
         y += j * M["SlotStep"][1]
         s += callout(x - 14, y + ph_ / 2.0, j + 6)
-    # lighting mode caption
-    nx = M["LightNormal"][0]
-    bx2 = M["LightBattle"][0] + M["LightBattle"][2]
-    s += label((nx + bx2) / 2.0, 530, "Lighting mode", anchor="middle")
     # bottom bar
     s += panel(16, 584, w - 32, 60, fill=BAND, line_=(48, 51, 57),
                shine=False)
-    s += label(32, 601, "Profile file")
     fx, fy, fw, fh = M["FileCombo"]
     s += well(fx, fy, fw, fh, fill=COMBO_BG)
     # the mouse
@@ -282,37 +266,30 @@ def level_edits_labels(x0, y0):
 
 def sens_background():
     w, h = L.SENS_W, L.SENS_H
-    body, defs = window_body(w, h, "Sensitivity")
+    # The title and the labels come from the language file: the program
+    # draws them into the boxes of src/resources/label_places.h.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 426)
-    lx, ly, lw, lh = L.SENS["LevelCount"]
-    body += label(62, ly + 16, "Number of levels")
-    body += label(62, 104, "Levels  (click one to make it active)",
-                  fill=TEXT3)
-    body += slider_backdrop(62, 206)
+    body += slider_backdrop(62, 206, caption=False)
     body += card_shadows()
-    sx, sy, sw_, sh = L.SENS["XYSwitch"]
-    body += text(sx + sw_ + 12, sy + 15, "Separate X and Y sensitivity",
-                 size=11, fill=TEXT)
     body += hline(40, w - 40, 318, PANEL_LINE)
     body += hline(40, w - 40, 319, (40, 43, 48))
     tx, ty, tw, th = L.SENS["Tuning"]
-    body += label(tx, 344, "Sensor tuning")
     body += text(tx, ty + th + 16, "0", size=9, fill=TEXT3)
     body += text(tx + tw, ty + th + 16, "31", size=9, fill=TEXT3,
                  anchor="end")
     rx, ry, rw, rh = L.SENS["Rate0"]
-    body += label(rx, 344, "Report rate (Hz)")
     body += text(rx, ry + rh + 16, "8 ms", size=9, fill=TEXT3)
     body += text(rx + 3 * 46 + rw, ry + rh + 16, "1 ms", size=9,
                  fill=TEXT3, anchor="end")
     return keyed(w, h, body, defs)
 
 
-def slider_backdrop(x0, ylabel):
+def slider_backdrop(x0, ylabel, caption=True):
     """Caption and end labels of the value sliders at (91..436, 228..245);
     the value texts appear above (y 214) and below (y 245) them, the X-Y
-    switch at y 274."""
-    s = label(x0, ylabel, "Value of the active level")
+    switch at y 274. Without caption the program draws it."""
+    s = label(x0, ylabel, "Value of the active level") if caption else ""
     s += text(86, 241, "50", size=9, fill=TEXT3, anchor="end")
     s += text(442, 241, "8200", size=9, fill=TEXT3)
     s += text(442, 252, "DPI", size=7, weight="bold", fill=TEXT3, spacing=1)

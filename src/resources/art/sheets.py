@@ -482,16 +482,15 @@ def mockups(res, out_dir):
         ("mockup_main.png", mock_main(res)),
         ("mockup_main_hover.png", mock_main(res, hover=True)),
         ("mockup_no_mouse.png", mock_message(
-            res, 287, "Please plug-in Gaming Device to start the AP "
-            "configuration!", ((338, "TwoButtonsOK"),
+            res, 287, "Please plug in the mouse to start configuring it.", ((338, "TwoButtonsOK"),
                                (337, "TwoButtonsCancel")))),
         ("mockup_message.png", mock_message(
             res, 251, "When the mode is switched to battle detection, the "
             "illumination effects will change according to the clicking "
             "frequency.", ((446, "OneButtonWide"),))),
         ("mockup_warning.png", mock_message(
-            res, 353, "Please set one key as \"LEFT BUTTON\" at least, or "
-            "you can't save the profile.", ((338, "OneButton"),))),
+            res, 353, "Please set at least one button to \"CLICK\"; without "
+            "it the profile cannot be saved.", ((338, "OneButton"),))),
         ("mockup_sensitivity.png", mock_sensitivity(res)),
         ("mockup_assign_temporary.png", mock_assign(res, "temporary")),
         ("mockup_assign_single_key.png", mock_assign(res, "single")),

@@ -75,8 +75,9 @@ def window_body(w, h, title, r=8, title_h=30):
                           x2=1, y2=0)
     s += rect(1, title_h + 1, w - 2, 1, "url(#%s)" % aid)
     s += mark(14, 9, 12)
-    s += text(34, 20, title.upper(), size=11, weight="bold", fill=TEXT,
-              spacing=2.2)
+    if title:
+        s += text(34, 20, title.upper(), size=11, weight="bold", fill=TEXT,
+                  spacing=2.2)
     return s, gdefs + adefs
 
 

@@ -1,0 +1,33 @@
+#include "dialogs/label_words_win32.h"
+
+namespace pelmo {
+namespace {
+
+COLORREF Colour(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+std::vector<PlacedText> WordsFor(LabelSurface surface, const CUiTexts& texts) {
+  std::vector<PlacedText> words;
+  for (const LabelPlace& p : kLabelPlaces) {
+    if (p.surface != surface) continue;
+    PlacedText t;
+    t.text = std::u16string(texts.Label(p.label));
+    if (p.label == UiLabel::kSensTitle && !t.text.empty()) {
+      CharUpperBuffW(reinterpret_cast<wchar_t*>(t.text.data()), static_cast<DWORD>(t.text.size()));
+    }
+    t.box = RECT{p.box.x, p.box.y, p.box.x + p.box.w, p.box.y + p.box.h};
+    t.size = p.size;
+    t.bold = p.bold;
+    t.align = p.align == LabelAlign::kCentre ? TextAlign::kCentre
+              : p.align == LabelAlign::kRight ? TextAlign::kRight
+                                              : TextAlign::kLeft;
+    t.colour = Colour(p.colour);
+    t.rule = p.rule;
+    t.ruleColour = Colour(kRuleColour);
+    words.push_back(std::move(t));
+  }
+  return words;
+}
+
+}  // namespace pelmo

@@ -1,0 +1,115 @@
+// Where the named labels of the windows are drawn: the surface a label is on
+// (a window's page, or the face of a kind of button), its box in that
+// surface's pixels, the size and weight it is designed for and how it sits
+// in its box. The boxes are the room the pictures leave around each label:
+// up to the next rule, control or edge. Any language's text is fitted into
+// its box by the fitting rule (skin/text_fit.h).
+#ifndef PELMO_RESOURCES_LABEL_PLACES_H
+#define PELMO_RESOURCES_LABEL_PLACES_H
+
+#include <cstdint>
+
+#include "resources/art/art_layout.h"
+#include "settings/ui_texts.h"
+
+namespace pelmo {
+
+enum class LabelSurface {
+  kMainPage,      // the configuration page, 960 x 660
+  kSensitivity,   // the sensitivity dialog, 540 x 500
+  kPushFace,      // Apply, Cancel and OK, 115 x 32
+  kCommandFace,   // the main page's four command buttons, 200 x 40, icon on the left
+  kModeFace,      // the lighting mode buttons, 100 x 30, icon on the left
+  kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
+  kMenu,          // a menu item: no box of ours
+  kTooltip,       // a tooltip or a wrapping hint: no single-line box
+};
+
+enum class LabelAlign { kLeft, kCentre, kRight };
+
+struct LabelPlace {
+  UiLabel label;
+  LabelSurface surface;
+  art::PixelRect box;
+  int size;  // character height in pixels, as the pictures' drawings give it
+  bool bold;
+  LabelAlign align;
+  uint32_t colour;  // 0xRRGGBB, as the window's drawing has it
+  // A rule follows the words on their line, from just after their end to
+  // the box's right edge (the section's end).
+  bool rule = false;
+};
+
+// The drawings' text colours: bright for titles and captions, grey for
+// section labels, faint for small print.
+inline constexpr uint32_t kBrightText = 0xE8EAED;
+inline constexpr uint32_t kLabelText = 0x969CA5;
+inline constexpr uint32_t kFaintText = 0x60656E;
+// The rules' colour, the panels' outline.
+inline constexpr uint32_t kRuleColour = 0x34373E;
+
+// Section labels are small bold capitals; a box's top is its drawing's
+// baseline less 13, and it is 18 pixels high: the Chinese, Japanese and
+// Korean faces have lines of up to 17 pixels at size 10. The pictures' drawings used 9 pixels, but
+// screen fonts hinted at 9 pixels drop the dots and accents above capitals
+// (an "Ä" comes out as "A"): 10 is the smallest size that keeps them.
+inline constexpr LabelPlace kLabelPlaces[] = {
+    {UiLabel::kMainProfiles, LabelSurface::kMainPage, {32, 69, 560, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainProfileName, LabelSurface::kMainPage, {608, 69, 240, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainButtons, LabelSurface::kMainPage, {28, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainTopButtons, LabelSurface::kMainPage, {520, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainDeviceSettings, LabelSurface::kMainPage, {744, 153, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText,
+     true},
+    {UiLabel::kMainProgramLink, LabelSurface::kMainPage, {744, 333, 200, 18}, 10, true, LabelAlign::kLeft, kLabelText, true},
+    {UiLabel::kMainSwitchAutomatically, LabelSurface::kMainPage, {798, 357, 146, 18}, 10, false,
+     LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainLightingMode, LabelSurface::kMainPage, {276, 517, 208, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kMainProfileFile, LabelSurface::kMainPage, {32, 588, 176, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMainBattery, LabelSurface::kMainPage, {600, 17, 140, 17}, 10, true, LabelAlign::kRight, kFaintText},
+    {UiLabel::kButtonApply, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonCancel, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonOk, LabelSurface::kPushFace, {6, 8, 103, 16}, 11, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonNormal, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonBattle, LabelSurface::kModeFace, {28, 7, 68, 16}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kButtonSensitivity, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonLighting, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonMacroEditor, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonChooseProgram, LabelSurface::kCommandFace, {38, 11, 154, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    // The title band shows the title in capitals.
+    {UiLabel::kSensTitle, LabelSurface::kSensitivity, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kSensLevelCount, LabelSurface::kSensitivity, {62, 58, 190, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevels, LabelSurface::kSensitivity, {62, 91, 416, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kSensActiveValue, LabelSurface::kSensitivity, {62, 193, 360, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensSeparateXY, LabelSurface::kSensitivity, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kSensTuning, LabelSurface::kSensitivity, {92, 331, 180, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensReportRate, LabelSurface::kSensitivity, {283, 331, 220, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kSensLevel, LabelSurface::kLevelCard, {2, 1, 66, 18}, 10, true, LabelAlign::kCentre, kBrightText},
+    {UiLabel::kTrayShow, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kTrayExit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseHint, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseOkTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kNoMouseCancelTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileNameTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kBatteryTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // Drawn by a static control under the link button, cut with an ellipsis
+    // by the control itself.
+    {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+};
+
+constexpr bool EveryLabelPlacedOnce() {
+  int seen[kUiLabelCount] = {};
+  for (const LabelPlace& p : kLabelPlaces) {
+    const int i = static_cast<int>(p.label);
+    if (i < 0 || i >= kUiLabelCount) return false;
+    ++seen[i];
+  }
+  for (int n : seen) {
+    if (n != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryLabelPlacedOnce(), "every named label has one place");
+
+}  // namespace pelmo
+
+#endif

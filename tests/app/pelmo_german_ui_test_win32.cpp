@@ -1,0 +1,175 @@
+// Pelmo on a German system (CTest starts this test under the de_DE locale),
+// driven with real clicks: the configuration page shows the German section
+// headings of Languages/German.txt, and the Sensitivity button opens a
+// dialog titled and labelled in German. What the windows drew is read back
+// from the screen and compared, box by box, with the same picture and words
+// drawn here by the fitting rule, once in German and once in English.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/pelmo_process_win32.h"
+#include "bitmap_ids.h"
+#include "dialogs/label_words_win32.h"
+#include "platform/gdi_win32.h"
+#include "settings/language.h"
+#include "skin/region_win32.h"
+#include "platform/ui_driver_win32.h"
+
+namespace {
+
+using pelmo_test::Pelmo;
+using pelmo_test::OnConfigurationPage;
+namespace fs = std::filesystem;
+
+constexpr uint16_t kGerman = 0x0407;
+
+// The pixels of a rectangle of a picture or of the screen, 0x00RRGGBB.
+using Pixels = std::vector<uint32_t>;
+
+Pixels Read(HDC source, int x, int y, int w, int h) {
+  pelmo::MemoryDC dc(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  pelmo::Bitmap bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) return {};
+  HGDIOBJ old = SelectObject(dc.Get(), bitmap.Get());
+  BitBlt(dc.Get(), 0, 0, w, h, source, x, y, SRCCOPY);
+  GdiFlush();
+  Pixels out(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
+  SelectObject(dc.Get(), old);
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+Pixels FromScreen(HWND window, const RECT& box) {
+  POINT origin{box.left, box.top};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  Pixels p = Read(screen, origin.x, origin.y, box.right - box.left, box.bottom - box.top);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+// A picture of Pelmo.exe with a language's words drawn on it.
+class Reference {
+ public:
+  Reference(int pictureId, pelmo::LabelSurface surface, const pelmo::CUiTexts& texts) {
+    HMODULE exe = LoadLibraryExW(pelmo_test::PelmoPath().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (exe) {
+      picture_.Reset(pelmo::LoadSkinBitmap(pictureId, exe));
+      FreeLibrary(exe);
+    }
+    words_ = pelmo::WordsFor(surface, texts);
+    if (picture_) pelmo::DrawTextsOnPicture(picture_.Get(), words_, texts.FontFace(0));
+  }
+  bool Ready() const { return static_cast<bool>(picture_); }
+  const std::vector<pelmo::PlacedText>& Words() const { return words_; }
+  Pixels Box(const RECT& box) const {
+    pelmo::MemoryDC dc;
+    HGDIOBJ old = SelectObject(dc.Get(), picture_.Get());
+    Pixels p = Read(dc.Get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
+    SelectObject(dc.Get(), old);
+    return p;
+  }
+
+ private:
+  pelmo::Bitmap picture_;
+  std::vector<pelmo::PlacedText> words_;
+};
+
+// Pixels that differ; the whole box when the sizes differ.
+size_t Differing(const Pixels& a, const Pixels& b) {
+  if (a.empty() || a.size() != b.size()) return std::max(a.size(), b.size()) + 1;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return differing;
+}
+
+std::unique_ptr<pelmo::CUiTexts> Texts(const char* file) {
+  auto texts = std::make_unique<pelmo::CUiTexts>();
+  const fs::path path = fs::path(PELMO_TEST_SOURCE_DIR) / "Languages" / file;
+  const std::string name(file);
+  if (pelmo::LoadLanguageFile(path, std::u16string(name.begin(), name.end()), *texts) !=
+      pelmo::LanguageLoadResult::kOk) {
+    return nullptr;
+  }
+  return texts;
+}
+
+// Every word of the surface reads as the German reference and not as the
+// English one.
+void ExpectGermanWords(HWND window, const Reference& german, const Reference& english) {
+  ASSERT_EQ(german.Words().size(), english.Words().size());
+  for (size_t i = 0; i < german.Words().size(); ++i) {
+    const pelmo::PlacedText& word = german.Words()[i];
+    SCOPED_TRACE(testing::Message() << "word " << i << " at (" << word.box.left << ", " << word.box.top << ")");
+    const Pixels shown = FromScreen(window, word.box);
+    // The same program draws the same words in the same fonts: pixel for
+    // pixel.
+    EXPECT_EQ(Differing(shown, german.Box(word.box)), 0u) << "the window did not draw the German word";
+    if (word.text != english.Words()[i].text) {
+      EXPECT_GT(Differing(shown, english.Box(word.box)), 0u) << "the window drew the English word";
+    }
+  }
+}
+
+TEST(PelmoGerman, HeadingsOfThePageAndTheSensitivityDialogAreGerman) {
+  ASSERT_EQ(GetUserDefaultUILanguage() & 0x3FF, kGerman & 0x3FF) << "not started on a German system";
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+  const auto germanTexts = Texts("German.txt");
+  ASSERT_TRUE(germanTexts);
+  const auto englishTexts = std::make_unique<pelmo::CUiTexts>();
+
+  Pelmo pelmo;
+  ASSERT_TRUE(pelmo.Started());
+  HWND main = nullptr;
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return OnConfigurationPage(main = pelmo.Window()); }))
+      << "no configuration page";
+  ASSERT_TRUE(pelmo::test::BringToFront(main));
+  // The pointer away from every button, so no hover frame is on the page.
+  pelmo::test::MoveMouseTo(pelmo::test::ScreenPoint(main, 480, 600));
+  pelmo::test::Observe(300);
+  {
+    const Reference german(IDB_MAIN_PAGE, pelmo::LabelSurface::kMainPage, *germanTexts);
+    const Reference english(IDB_MAIN_PAGE, pelmo::LabelSurface::kMainPage, *englishTexts);
+    ASSERT_TRUE(german.Ready());
+    ExpectGermanWords(main, german, english);
+  }
+
+  // The Sensitivity button, clicked where the user clicks it.
+  pelmo::test::Click(main, 744 + 100, 176 + 20);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(pelmo_test::WaitFor([&] {
+    dialog = pelmo_test::FindProcessWindow(pelmo.Id(), L"Empfindlichkeit");
+    return dialog != nullptr;
+  }, 10000)) << "no dialog titled \"Empfindlichkeit\"";
+  ASSERT_TRUE(pelmo::test::BringToFront(dialog));
+  pelmo::test::MoveMouseTo(pelmo::test::ScreenPoint(dialog, 20, 480));
+  pelmo::test::Observe(300);
+  {
+    const Reference german(IDB_SENSITIVITY_BG, pelmo::LabelSurface::kSensitivity, *germanTexts);
+    const Reference english(IDB_SENSITIVITY_BG, pelmo::LabelSurface::kSensitivity, *englishTexts);
+    ASSERT_TRUE(german.Ready());
+    ExpectGermanWords(dialog, german, english);
+  }
+  // Cancel by Escape, as a user may.
+  pelmo::test::Tap(VK_ESCAPE);
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "the dialog stayed open";
+}
+
+}  // namespace
