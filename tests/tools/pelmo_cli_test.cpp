@@ -287,7 +287,7 @@ TEST(PelmoCliJson, MacroShow) {
   ExpectFireMacro(j["macro"]);
 
   const Json hold = JsonReader(Show({u"macro", u"show", Fixture("Hold.Mac"), u"--json"}).out).Parse();
-  EXPECT_EQ(hold["macro"]["runModeName"].String(), "When press & hold");
+  EXPECT_EQ(hold["macro"]["runModeName"].String(), "While held down");
   EXPECT_EQ(hold["recordDelayModeName"].String(), "automatic");
   EXPECT_EQ(hold["macro"]["instructions"].Array().size(), 4u);
 
