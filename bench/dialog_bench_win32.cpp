@@ -157,12 +157,20 @@ struct Timing {
 // until it is drawn, clicks its OK and waits until it is gone.
 Timing OpenAndClose(DWORD pid, HWND owner, HWND opener) {
   Timing t;
-  WaitUntil([&] { return IsWindowEnabled(owner) && FullyPainted(owner); }, 10000);
-  BringToFront(owner);
-  Sleep(100);
-  const auto start = ClickAt(opener);
+  // The owner turns its controls back on only after the last dialog's
+  // result is stored: a click before that would be lost.
+  WaitUntil([&] { return IsWindowEnabled(owner) && IsWindowEnabled(opener) && FullyPainted(owner); }, 10000);
   HWND dialog = nullptr;
-  if (!WaitUntil([&] { return (dialog = FindWindowOf(pid, nullptr, owner)) != nullptr; }, 10000)) return t;
+  Clock::time_point start;
+  // Now and then a click under Wine reaches no window (it is counted
+  // neither way): after 3 s without a dialog, the click is made again.
+  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    BringToFront(owner);
+    Sleep(100);
+    start = ClickAt(opener);
+    WaitUntil([&] { return (dialog = FindWindowOf(pid, nullptr, owner)) != nullptr; }, 3000);
+  }
+  if (!dialog) return t;
   if (!WaitUntil([&] { return FullyPainted(dialog); }, 10000)) return t;
   t.open = Since(start);
   RECT r{};
