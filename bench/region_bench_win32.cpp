@@ -1,5 +1,7 @@
 // RegionFromBitmap on the largest window picture (the main window's
 // configuration page, 960 x 660): time per call, rectangles and batches.
+// Then each dialog's background: loading the picture, and loading it with
+// the window outline cut from it, per call.
 #include <windows.h>
 
 #include <chrono>
@@ -56,5 +58,21 @@ int main() {
   std::printf("  scan only            %.3f ms per picture (%d runs)\n", scanMs, kScanRuns);
   std::printf("  whole step           %.3f ms per call (%d runs)\n", fullMs, kRuns);
   std::printf("  resulting region     %lu bytes of region data\n", static_cast<unsigned long>(regionBytes));
+
+  const struct {
+    const char* name;
+    int id;
+  } windows[] = {{"sensitivity", IDB_SENSITIVITY_BG}, {"lighting", IDB_LIGHTING_BG}, {"power", IDB_POWER_BG},
+                 {"button assignment", IDB_ASSIGN_BG}, {"macro editor", IDB_MACRO_BG}};
+  for (const auto& w : windows) {
+    t0 = Clock::now();
+    for (int i = 0; i < kRuns; ++i) Bitmap picture(LoadSkinBitmap(w.id));
+    const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kRuns;
+    t0 = Clock::now();
+    for (int i = 0; i < kRuns; ++i) Region outline(RegionFromBitmap(w.id, kDialogKeyColour));
+    const double outlineMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kRuns;
+    std::printf("  %-18s picture %d: load %.3f ms, load and outline %.3f ms per call\n", w.name, w.id, loadMs,
+                outlineMs);
+  }
   return rects > 0 ? 0 : 1;
 }

@@ -104,6 +104,14 @@ COLORREF CSettingsDialogWin32::BackgroundPixel(int x, int y) const {
 
 INT_PTR CSettingsDialogWin32::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_INITDIALOG: {
+      const INT_PTR answer = Dialog::OnMessage(msg, wParam, lParam);
+      // Shown as soon as it is set up. The dialog manager would show it
+      // when the queue runs empty, that is after the owner has repainted
+      // every control it turned off for the dialog.
+      ShowWindow(Handle(), SW_SHOWNORMAL);
+      return answer;
+    }
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       RECT client{};

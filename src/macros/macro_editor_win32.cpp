@@ -185,6 +185,10 @@ bool CSkinMacroDlg::OnInit() {
   Publish(kMacroEditHandle, WindowToValue(hwnd));
   FillList();
   UpdateControls();
+  // Shown now rather than when the dialog manager finds the queue empty,
+  // which is after the main window has repainted the controls it turned
+  // off for the editor.
+  ShowWindow(hwnd, SW_SHOWNORMAL);
   return false;
 }
 

@@ -13,6 +13,15 @@ namespace {
 // Long enough for the longest path Windows accepts with the \\?\ prefix.
 constexpr size_t kPathBuffer = 32768;
 
+using FileNameDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+
+// Loaded once and kept to the end of the process; the system folder only, as
+// for every library the program loads.
+FileNameDialog CommonDialog(const char* name) {
+  static HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!library) return nullptr;
+  return reinterpret_cast<FileNameDialog>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
 
 bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool save) {
   std::u16string filter = SystemFileFilter(request.filter ? request.filter : u"");
@@ -32,7 +41,7 @@ bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool 
   ofn.lpstrInitialDir = request.initialFolder.empty() ? nullptr : request.initialFolder.c_str();
   ofn.lpstrDefExt = extension.empty() ? nullptr : AsWide(extension);
   ofn.Flags = OFN_EXPLORER | request.flags;
-  BOOL ok = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+  BOOL ok = save ? SystemGetSaveFileName(&ofn) : SystemGetOpenFileName(&ofn);
   if (!ok) return false;
   buffer.back() = L'\0';
   if (path) *path = buffer.data();
@@ -40,6 +49,16 @@ bool Ask(HWND owner, const FileDialogRequest& request, std::wstring* path, bool 
 }
 
 }  // namespace
+
+BOOL SystemGetOpenFileName(OPENFILENAMEW* request) {
+  static const FileNameDialog open = CommonDialog("GetOpenFileNameW");
+  return open ? open(request) : FALSE;
+}
+
+BOOL SystemGetSaveFileName(OPENFILENAMEW* request) {
+  static const FileNameDialog save = CommonDialog("GetSaveFileNameW");
+  return save ? save(request) : FALSE;
+}
 
 bool AskOpenFileName(HWND owner, const FileDialogRequest& request, std::wstring* path) {
   return Ask(owner, request, path, false);

@@ -22,4 +22,11 @@ struct FileDialogRequest {
 bool AskOpenFileName(HWND owner, const FileDialogRequest& request, std::wstring* path);
 bool AskSaveFileName(HWND owner, const FileDialogRequest& request, std::wstring* path);
 
+// GetOpenFileNameW and GetSaveFileNameW from comdlg32.dll, loaded from the
+// system folder on the first call: the library (and the printing libraries
+// it pulls in) costs start-up time, and only the file dialogs need it. FALSE
+// when the library or the function cannot be had.
+BOOL SystemGetOpenFileName(OPENFILENAMEW* request);
+BOOL SystemGetSaveFileName(OPENFILENAMEW* request);
+
 }  // namespace pelmo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/links.h"
+#include "platform/file_dialog_win32.h"
 #include "platform/handle_win32.h"
 #include "platform/text.h"
 
@@ -81,7 +82,7 @@ bool ChooseProgram(HWND owner, std::u16string_view startPath, std::u16string* pa
   request.lpstrInitialDir = start.folder.empty() ? nullptr : AsWide(start.folder);
   request.lpstrDefExt = L"EXE";
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&request)) return false;
+  if (!SystemGetOpenFileName(&request)) return false;
 
   path->assign(AsUtf16(buffer.data()));
   if (fileName) {

@@ -66,6 +66,13 @@ LRESULT CHoverButtonEx::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_ENABLE:
+      // The button class draws the button at once when it is turned on or
+      // off; a window that turns all its buttons off to open a dialog would
+      // draw each in turn before the dialog could open. The next paint
+      // draws it instead.
+      InvalidateRect(Handle(), nullptr, FALSE);
+      return 0;
     case kReflectBase + WM_DRAWITEM:
       DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;

@@ -1,5 +1,8 @@
 #include "skin/region_win32.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,9 +77,30 @@ HRGN RegionFromBitmapHandle(HBITMAP bitmap, COLORREF keyColour, SIZE* size) {
 
 HRGN RegionFromBitmap(int bitmapId, COLORREF keyColour, SIZE* size, HINSTANCE module) {
   if (size) *size = SIZE{0, 0};
-  Bitmap bitmap(LoadSkinBitmap(bitmapId, module));
-  if (!bitmap) return nullptr;
-  return RegionFromBitmapHandle(bitmap.Get(), keyColour, size);
+  if (!module) module = ResourceModule();
+  // Every opening of a dialog shapes its window from the same picture:
+  // loading and scanning it each time is work a copy of the region saves.
+  struct Outline {
+    Region region;
+    SIZE size{};
+  };
+  static std::mutex mutex;
+  static std::map<std::tuple<HINSTANCE, int, COLORREF>, Outline> outlines;
+  const auto key = std::make_tuple(module, bitmapId, keyColour);
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = outlines.find(key);
+  if (found == outlines.end()) {
+    Bitmap bitmap(LoadSkinBitmap(bitmapId, module));
+    if (!bitmap) return nullptr;
+    Outline outline;
+    outline.region.Reset(RegionFromBitmapHandle(bitmap.Get(), keyColour, &outline.size));
+    if (!outline.region) return nullptr;
+    found = outlines.emplace(key, std::move(outline)).first;
+  }
+  Region copy(CreateRectRgn(0, 0, 0, 0));
+  if (!copy || CombineRgn(copy.Get(), found->second.region.Get(), nullptr, RGN_COPY) == ERROR) return nullptr;
+  if (size) *size = found->second.size;
+  return copy.Release();
 }
 
 bool ShapeWindowFromBitmap(HWND window, int bitmapId, COLORREF keyColour, bool resize, HINSTANCE module) {

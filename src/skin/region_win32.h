@@ -12,6 +12,8 @@ namespace pelmo {
 // `module`, or the resource module) without the pixels of `keyColour`;
 // null when the bitmap or a drawing context cannot be made. `size` receives
 // the bitmap's size (the size the window takes). The caller owns the region.
+// A picture's outline is made once per process and copied on later calls:
+// the pictures of a module do not change while it is loaded.
 HRGN RegionFromBitmap(int bitmapId, COLORREF keyColour = kDialogKeyColour, SIZE* size = nullptr,
                       HINSTANCE module = nullptr);
 // The same for a bitmap the caller holds. A picture made only of the key

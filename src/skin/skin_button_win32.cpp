@@ -172,6 +172,11 @@ LRESULT CxSkinButton::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_ENABLE:
+      // Drawn with the next paint rather than at once by the button class:
+      // see CHoverButtonEx.
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
     case kReflectBase + WM_DRAWITEM:
       DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;

@@ -17,6 +17,24 @@ void DrawBitmapPart(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, int sx, 
   BitBlt(dc, x, y, w, h, source.Get(), sx, sy, SRCCOPY);
 }
 
+// Repeats the first column of `tile` over x .. x + w - 1, from one source
+// context: a drawing context made and selected per column cost more than
+// the header's whole painting besides.
+void TileColumns(HDC dc, int x, int w, int h, HBITMAP tile) {
+  if (!tile || w <= 0 || h <= 0) return;
+  MemoryDC source(dc);
+  SelectInto select(source.Get(), tile);
+  for (int i = 0; i < w; ++i) BitBlt(dc, x + i, 0, 1, h, source.Get(), 0, 0, SRCCOPY);
+}
+
+// The same downwards: the first row of `tile` over rows 0 .. h - 1.
+void TileRows(HDC dc, int w, int h, HBITMAP tile) {
+  if (!tile || w <= 0 || h <= 0) return;
+  MemoryDC source(dc);
+  SelectInto select(source.Get(), tile);
+  for (int y = 0; y < h; ++y) BitBlt(dc, 0, y, w, 1, source.Get(), 0, 0, SRCCOPY);
+}
+
 }  // namespace
 
 // ---- header ----
@@ -68,7 +86,7 @@ void CSkinHeaderCtrl::Paint() {
   Brush back(CreateSolidBrush(backColour));
   FillRect(dc, &client, back.Get());
   int height = client.bottom - client.top;
-  for (int x = 2; x < client.right; ++x) DrawBitmapPart(dc, x, 0, 1, height, tile_.Get(), 0, 0);
+  TileColumns(dc, 2, client.right - 2, height, tile_.Get());
 
   int columns = Header_GetItemCount(hwnd);
   SelectInto selectFont(dc, font ? font : reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
@@ -82,8 +100,7 @@ void CSkinHeaderCtrl::Paint() {
       DrawBitmapPart(dc, r.left, 0, 4, height, left_.Get(), 0, 0);
     else
       DrawBitmapPart(dc, r.left, 0, 1, height, tile_.Get(), 0, 0);
-    for (int x = r.left + 2; x < r.left + 2 + (r.right - r.left - 4); ++x)
-      DrawBitmapPart(dc, x, 0, 1, height, tile_.Get(), 0, 0);
+    TileColumns(dc, r.left + 2, r.right - r.left - 4, height, tile_.Get());
     DrawBitmapPart(dc, r.right - 2, 0, 4, height, right_.Get(), 0, 0);
     wchar_t text[128] = {};
     HDITEMW item{};
@@ -233,7 +250,7 @@ void CSkinVerticleScrollbar::Paint() {
   CMyMemDC dc(paint.Get(), &client, false);
   Brush back(CreateSolidBrush(backColour));
   FillRect(dc, &client, back.Get());
-  for (int y = 0; y < client.bottom; ++y) DrawBitmapPart(dc, 0, y, kScrollBarWidth, 1, track_.Get(), 0, 0);
+  TileRows(dc, kScrollBarWidth, client.bottom, track_.Get());
   DrawBitmapPart(dc, 0, thumbTop_, kScrollBarWidth, kScrollThumbHeight, thumb_.Get(), 0, 0);
   if (list_ && list_->Handle()) {
     FlatSB_ShowScrollBar(list_->Handle(), SB_BOTH, FALSE);

@@ -51,6 +51,36 @@ TEST(RegionFromBitmap, KeyPixelsAreCutOutAndNearMissesStay) {
   DeleteObject(region);
 }
 
+TEST(RegionFromBitmap, EveryCallHandsOverARegionOfItsOwn) {
+  SIZE first{}, second{};
+  HRGN a = RegionFromBitmap(IDB_TEST_SHAPED, kDialogKeyColour, &first);
+  HRGN b = RegionFromBitmap(IDB_TEST_SHAPED, kDialogKeyColour, &second);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(EqualRgn(a, b));
+  EXPECT_EQ(second.cx, 120);
+  EXPECT_EQ(second.cy, 80);
+  // What one owner does with its region (a window takes it and frees it)
+  // reaches no other.
+  OffsetRgn(a, 7, 7);
+  DeleteObject(a);
+  EXPECT_FALSE(PtInRegion(b, 40, 20));
+  EXPECT_TRUE(PtInRegion(b, 0, 0));
+  HRGN c = RegionFromBitmap(IDB_TEST_SHAPED, kDialogKeyColour, nullptr);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(EqualRgn(b, c));
+  DeleteObject(b);
+  DeleteObject(c);
+  // The same picture with another cut-out colour is another outline: the
+  // near miss at (5, 5) goes, the hole stays.
+  HRGN other = RegionFromBitmap(IDB_TEST_SHAPED, RGB(0, 64, 1), nullptr);
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(PtInRegion(other, 5, 5));
+  EXPECT_TRUE(PtInRegion(other, 40, 20));
+  DeleteObject(other);
+}
+
 TEST(RegionFromBitmap, PictureWithoutKeyIsItsRectangleAndMissingPictureIsNone) {
   SIZE size{};
   HRGN region = RegionFromBitmap(IDB_TEST_BUTTON_NORMAL, kDialogKeyColour, &size);
