@@ -188,10 +188,12 @@ void MainFrame::FinishLoad() {
   TellProfileInForce();
   ready_ = true;
   changesPending_ = false;
+  // The controls come on before the page shows: turned on after it, each
+  // would paint a second time.
+  view_.EnableControls(true);
   SetView(kViewConfig);
   ShowActiveProfile();
   RestoreKeptEdits();
-  view_.EnableControls(true);
   bool answered = false;
   if (asked) {
     const uint64_t spent = clock_.NowMs() - askedAt;
