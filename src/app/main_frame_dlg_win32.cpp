@@ -163,7 +163,10 @@ void CMainFrameDlg::SetUpControls() {
     auto button = std::make_unique<CUiKeyIndex>();
     if (button->AttachItem(hwnd, c.id)) {
       button->SetStateBitmaps(c.base, c.base + 1, c.base + 2, c.base + 3);
-      button->SetTipText(ToWide(texts.Tooltip(c.tip)).c_str());
+      std::wstring tip = ToWide(texts.Tooltip(c.tip));
+      // These only hide the window; how to end Pelmo is not obvious.
+      if (c.id == IDC_CLOSE || c.id == IDC_CANCEL || c.id == IDC_OK) tip += kHideTipNote;
+      button->SetTipText(tip.c_str());
     }
     commands_[c.id] = std::move(button);
   }
@@ -236,7 +239,7 @@ void CMainFrameDlg::AddPlainTooltips() {
       {IDC_FILE_LIST, list},
       {IDC_FILE_DROP, list},
       {IDC_PROFILE_NAME, L"Profile name (at most 19 characters); Apply or Enter saves it."},
-      {IDC_BATTERY, L"Battery charge of the mouse."},
+      {IDC_BATTERY, L"Battery charge of the mouse. Click it for the power settings."},
       {IDC_LINKED_PROGRAM, L""},  // the linked program's full path, set with the link
   };
   for (const auto& tool : tools) {
@@ -328,6 +331,10 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
 void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerOpenWatch) {
+    OnOpenWatch();
+    return true;
+  }
   if (id == kTimerRetry && selecting_) {
     // A one-shot retry: held until the selection dialog has ended.
     Dialog::StopTimer(id);
