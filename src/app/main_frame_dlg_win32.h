@@ -195,6 +195,9 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int highlighted_ = -1;
   int batteryPicture_ = 0;
   std::u16string quickGuide_;
+  // The name of each (profile, button) macro last read from the macro slots,
+  // shown while the slots hold another profile's blocks.
+  std::map<std::pair<int, int>, std::u16string> macroNames_;
   // The program last started for the guide or the web page, watched for a
   // few seconds (WatchOpened).
   static constexpr UINT_PTR kTimerOpenWatch = 2340;
