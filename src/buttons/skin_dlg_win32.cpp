@@ -383,6 +383,8 @@ void CSkinDlg::SetCaption(int buttonId, std::u16string_view caption) {
   if (it == buttons_.end() || !it->second->Handle()) return;
   RECT rect{12, 0, 176, 26};
   it->second->SetCaption(Wide(caption).c_str(), kCaptionColour, TextFont(), &rect);
+  // The same text as the button's own, for screen readers and tests.
+  SetWindowTextW(it->second->Handle(), Wide(caption).c_str());
   it->second->Redraw();
 }
 
