@@ -2,8 +2,9 @@
 ; language files and quick guides into one program folder.
 ;
 ; Built by the build's pelmo_setup target, which passes:
-;   OUTFILE, VERSION, PELMO_EXE, PELMO_HOOK_DLL, SHIPPED_FILES (an include with
-;   the Languages and HELP files) and, when the companion is built, PELMO_TRAY_EXE.
+;   OUTFILE, VERSION, PELMO_EXE, PELMO_HOOK_DLL, PELMO_ICON, PELMO_ART (the
+;   folder of the setup's pictures), SHIPPED_FILES (an include with the
+;   Languages and HELP files) and, when the companion is built, PELMO_TRAY_EXE.
 ;
 ; Silent install: Pelmo-Setup-<version>.exe /S [/D=C:\Folder]
 ; Silent removal: "<folder>\Uninstall.exe" /S
@@ -55,13 +56,49 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 
+; Set in .onInit: whether a Pelmo is installed already (the setup then
+; upgrades it, and its pages say so), and that version.
+Var Upgrade
+Var OldVersion
+; Set by StopPelmo: Pelmo ran before the setup closed it, and whether its
+; window was on screen then.
+Var PelmoWasRunning
+Var PelmoWasShown
+; The page texts, chosen in .onInit for an installation or an upgrade.
+Var WelcomeTitle
+Var WelcomeText
+Var WorkTitle
+Var WorkText
+Var DoneTitle
+Var DoneText
+
 !define MUI_ABORTWARNING
 !define MUI_ICON "${PELMO_ICON}"
 !define MUI_UNICON "${PELMO_ICON}"
+; Pelmo's own pictures (installer/art) instead of the stock ones.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${PELMO_ART}/welcome.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${PELMO_ART}/welcome.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${PELMO_ART}/header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${PELMO_ART}/header.bmp"
 
+!define MUI_WELCOMEPAGE_TITLE "$WelcomeTitle"
+!define MUI_WELCOMEPAGE_TEXT "$WelcomeText"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW WelcomeShow
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_PRE DirectoryPre
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "$WorkTitle"
+!define MUI_PAGE_HEADER_SUBTEXT "$WorkText"
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "$DoneTitle"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "$DoneText"
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "$DoneTitle"
+!define MUI_FINISHPAGE_TEXT "$DoneText"
+; "Run Pelmo", checked: the user's next step is Pelmo itself.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunPelmoFromFinish
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -119,6 +156,7 @@ Function ${un}StopPelmo
   Push $0
   Push $1
   Push $2
+  Push $3
   StrCpy $2 0 ; the answer is asked once
 retry:
   Call ${un}FindPelmoWindows
@@ -132,6 +170,11 @@ retry:
     StrCpy $2 1
   ${EndIf}
   ${If} $0 <> 0
+    StrCpy $PelmoWasRunning 1
+    System::Call "user32::IsWindowVisible(p r0) i .r3"
+    ${If} $3 <> 0
+      StrCpy $PelmoWasShown 1
+    ${EndIf}
     SendMessage $0 ${WM_COMMAND} ${PELMO_CMD_EXIT} 0 /TIMEOUT=5000
   ${EndIf}
   ${If} $1 <> 0
@@ -151,6 +194,7 @@ retry:
   MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(StillRunning)" /SD IDCANCEL IDRETRY retry
   Quit
 done:
+  Pop $3
   Pop $2
   Pop $1
   Pop $0
@@ -162,6 +206,90 @@ FunctionEnd
 Function .onInit
   SetRegView 64
   SetShellVarContext all
+  StrCpy $Upgrade 0
+  StrCpy $PelmoWasRunning 0
+  StrCpy $PelmoWasShown 0
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\Pelmo.exe"
+    StrCpy $Upgrade 1
+    ReadRegStr $OldVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ${EndIf}
+  ${If} $Upgrade = 1
+    StrCpy $WelcomeTitle "$(UpgradeTitle)"
+    StrCpy $WelcomeText "$(UpgradeText)"
+    StrCpy $WorkTitle "$(UpgradingTitle)"
+    StrCpy $WorkText "$(UpgradingText)"
+    StrCpy $DoneTitle "$(UpgradedTitle)"
+    StrCpy $DoneText "$(UpgradedText)"
+  ${Else}
+    StrCpy $WelcomeTitle "$(MUI_TEXT_WELCOME_INFO_TITLE)"
+    StrCpy $WelcomeText "$(MUI_TEXT_WELCOME_INFO_TEXT)"
+    StrCpy $WorkTitle "$(MUI_TEXT_INSTALLING_TITLE)"
+    StrCpy $WorkText "$(MUI_TEXT_INSTALLING_SUBTITLE)"
+    StrCpy $DoneTitle "$(MUI_TEXT_FINISH_INFO_TITLE)"
+    StrCpy $DoneText "$(MUI_TEXT_FINISH_INFO_TEXT)"
+  ${EndIf}
+FunctionEnd
+
+; An upgrade names its own button, and goes into the installed folder
+; without asking for one.
+Function WelcomeShow
+  ${If} $Upgrade = 1
+    GetDlgItem $0 $HWNDPARENT 1
+    SendMessage $0 ${WM_SETTEXT} 0 "STR:$(UpgradeButton)"
+  ${EndIf}
+FunctionEnd
+
+Function DirectoryPre
+  ${If} $Upgrade = 1
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; Starts $R0 with the parameters $R1 for the user of the desktop. The setup
+; runs with administrator rights; a program it started itself would have
+; them too, and Windows then keeps the messages of the user's other programs
+; (Pelmo and its companion talk by window messages) from reaching it. The
+; user's shell starts the program with the user's rights instead, without
+; parameters. Wine has no such separation, and no shell that starts programs.
+Function StartAsUser
+  Push $0
+  System::Call "kernel32::GetModuleHandleW(w 'ntdll.dll') p .r0"
+  System::Call "kernel32::GetProcAddress(p r0, m 'wine_get_version') p .r0"
+  ${If} $0 P<> 0
+    Exec '"$R0" $R1'
+  ${Else}
+    Exec '"$WINDIR\explorer.exe" "$R0"'
+  ${EndIf}
+  Pop $0
+FunctionEnd
+
+Function RunPelmoFromFinish
+  StrCpy $R0 "$INSTDIR\Pelmo.exe"
+  StrCpy $R1 ""
+  Call StartAsUser
+FunctionEnd
+
+; After the files are in place: the companion starts now, not only at the
+; next logon, so per-game switching works at once; a Pelmo the setup closed
+; comes back as it was (shown, or hidden in the notification area). With its
+; pages, the setup leaves Pelmo to the finish page's "Run Pelmo".
+Function StartInstalledPrograms
+!ifdef PELMO_TRAY_EXE
+  StrCpy $R0 "$INSTDIR\PelmoTray.exe"
+  StrCpy $R1 "${PELMO_TRAY_AUTOSTART_SWITCH}"
+  Call StartAsUser
+!endif
+  ${If} $PelmoWasRunning = 1
+  ${AndIf} ${Silent}
+    StrCpy $R0 "$INSTDIR\Pelmo.exe"
+    StrCpy $R1 ""
+    ${If} $PelmoWasShown = 0
+      StrCpy $R1 "/Automation"
+    ${EndIf}
+    Call StartAsUser
+  ${EndIf}
 FunctionEnd
 
 Section "Pelmo" SecPelmo
@@ -208,6 +336,8 @@ Section "Pelmo" SecPelmo
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   SectionGetSize ${SecPelmo} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  Call StartInstalledPrograms
 SectionEnd
 
 Function un.onInit

@@ -8,7 +8,10 @@
 # configuration page; main-page0.png: the page shown without a mouse).
 source "$(dirname "$0")/common.sh"
 install_missing_packages
-configure_and_build_windows Pelmo pelmo_shipped_texts pelmo_screenshot
+# The five programs (Pelmo, the companion, the hook library, pelmo-cli, the
+# setup), the language files, and the tools of the demo.
+configure_and_build_windows Pelmo PelmoTray PelmoHook pelmo-cli pelmo_setup pelmo_shipped_texts \
+  pelmo_screenshot pelmo-virtual-mouse
 headless=""
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then headless=1; fi
 trap 'stop_wine; stop_display' EXIT

@@ -68,7 +68,11 @@ void CMainFrameDlg::OnButtonPlate(int slot) {
   if (result != 1 && device && !frame_.connected() && dialog.HasChanges()) ShowMessage(kMsgSaveFailed);
   // A Cancel that could not restore leaves the tried assignment running.
   if (result != 1 && device && frame_.connected() && dialog.RestoreFailed()) ShowMessage(kMsgWriteFailed);
-  if (result != 1 || !device || !frame_.connected()) return;
+  if (result != 1 || !device || !frame_.connected()) {
+    // The dialog may have read the button's macro block: its name can show.
+    if (frame_.connected()) RedrawButtonNames(profile);
+    return;
+  }
   if (StoreAssignment(frame_.Trevi(), frame_.MacroSlots(), request, dialog.HasChanges())) frame_.MarkChanged();
   RedrawButtonNames(profile);
   UpdateEnables();

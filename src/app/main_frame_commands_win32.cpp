@@ -197,8 +197,12 @@ void CMainFrameDlg::OnReset() {
 }
 
 void CMainFrameDlg::OnWebPage() {
-  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(Handle(), L"open", kUserProfilePage, nullptr, nullptr, SW_HIDE));
-  if (result <= 32) ShowMessage(kMsgCannotConnect, ToUtf16(kUserProfilePage));
+  OpenedDocument opened = OpenDocument(Handle(), kUserProfilePage, false, SW_HIDE);
+  if (!opened.started) {
+    ShowMessage(kMsgCannotConnect, ToUtf16(kUserProfilePage));
+    return;
+  }
+  WatchOpened(std::move(opened.process), OpenedKind::kWebPage, {});
 }
 
 void CMainFrameDlg::OnHelp() {
@@ -212,10 +216,47 @@ void CMainFrameDlg::OnHelp() {
     ShowMessage(kMsgDocumentNotFound, fileName);
     return;
   }
-  const std::wstring path = ToWide(*guide);
-  const auto result =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(Handle(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) ShowMessage(kMsgDocumentNotFound, fileName);
+  OpenedDocument opened = OpenDocument(Handle(), ToWide(*guide), true, SW_SHOWNORMAL);
+  if (!opened.started) {
+    // The file is there; what is missing is a program to show it.
+    RunMessage(MessageForm::kInformation, NoProgramForGuideText(*guide));
+    return;
+  }
+  WatchOpened(std::move(opened.process), OpenedKind::kGuide, *guide);
+}
+
+std::u16string CMainFrameDlg::NoProgramForGuideText(const std::u16string& guide) {
+  return u"No program on this computer shows web pages (.html), so the quick guide cannot be opened. "
+         u"Open it with a browser: " +
+         guide;
+}
+
+void CMainFrameDlg::WatchOpened(KernelHandle process, OpenedKind kind, std::u16string target) {
+  // Nothing to watch: the shell handed the document to a program that runs
+  // already, or said nothing more.
+  if (!process) return;
+  opened_ = std::move(process);
+  openedKind_ = kind;
+  openedTarget_ = std::move(target);
+  openedChecks_ = 0;
+  ::SetTimer(Handle(), kTimerOpenWatch, kOpenWatchPeriodMs, nullptr);
+}
+
+void CMainFrameDlg::OnOpenWatch() {
+  const OpenOutcome outcome = CheckOpened(opened_.Get());
+  if (outcome == OpenOutcome::kRunning && ++openedChecks_ < kOpenWatchChecks) return;
+  // A dialog opened meanwhile comes first; the news waits until it closes.
+  if (outcome == OpenOutcome::kFailed && frame_.busy()) return;
+  ::KillTimer(Handle(), kTimerOpenWatch);
+  opened_.Reset();
+  if (outcome != OpenOutcome::kFailed) return;
+  // The program the shell started gave up (under Wine: no browser on the
+  // machine); without a word the click would seem to do nothing.
+  if (openedKind_ == OpenedKind::kGuide) {
+    RunMessage(MessageForm::kInformation, NoProgramForGuideText(openedTarget_));
+  } else {
+    ShowMessage(kMsgCannotConnect, ToUtf16(kUserProfilePage));
+  }
 }
 
 void CMainFrameDlg::OnLightingMode(bool battle) {

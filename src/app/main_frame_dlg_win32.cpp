@@ -174,7 +174,10 @@ void CMainFrameDlg::SetUpControls() {
     auto button = std::make_unique<CUiKeyIndex>();
     if (button->AttachItem(hwnd, c.id)) {
       button->SetStateBitmaps(c.base, c.base + 1, c.base + 2, c.base + 3);
-      button->SetTipText(ToWide(texts.Tooltip(c.tip)).c_str());
+      std::wstring tip = ToWide(texts.Tooltip(c.tip));
+      // These only hide the window; how to end Pelmo is not obvious.
+      if (c.id == IDC_CLOSE || c.id == IDC_CANCEL || c.id == IDC_OK) tip += kHideTipNote;
+      button->SetTipText(tip.c_str());
     }
     commands_[c.id] = std::move(button);
   }
@@ -358,6 +361,10 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
 void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerOpenWatch) {
+    OnOpenWatch();
+    return true;
+  }
   if (id == kTimerRetry && selecting_) {
     // A one-shot retry: held until the selection dialog has ended.
     Dialog::StopTimer(id);

@@ -17,6 +17,7 @@
 #include "app/device_wait_win32.h"
 #include "app/main_frame.h"
 #include "app/notify_icon_win32.h"
+#include "app/open_document_win32.h"
 #include "dialogs/layout_win32.h"
 #include "osd/osd_progress_win32.h"
 #include "platform/dialog_win32.h"
@@ -38,6 +39,10 @@ class CSkinMacroDlg;
 
 // The maker's online user-profile login page (button 1007).
 inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";
+
+// Added to the tooltips of X, Cancel and OK, which hide the window.
+inline constexpr const wchar_t* kHideTipNote =
+    L" (Pelmo keeps running: Exit in the menu of its notification-area icon ends it.)";
 
 // Gives the mouse's HID instances in the machine's device registry the
 // product's description; skipped quietly without the rights to do so.
@@ -108,6 +113,12 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   void OnReset();
   void OnWebPage();
   void OnHelp();
+  // The guide and the web page open in other programs; a program that ends
+  // in failure soon after its start is reported (OnOpenWatch, on a timer).
+  enum class OpenedKind { kGuide, kWebPage };
+  void WatchOpened(KernelHandle process, OpenedKind kind, std::u16string target);
+  void OnOpenWatch();
+  static std::u16string NoProgramForGuideText(const std::u16string& guide);
   void OnFileCommand(int id);
   void OnLinkProgram();
   void OnHover(WPARAM wParam, LPARAM lParam, bool enter);
@@ -190,6 +201,18 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   int highlighted_ = -1;
   int batteryPicture_ = 0;
   std::u16string quickGuide_;
+  // The name of each (profile, button) macro last read from the macro slots,
+  // shown while the slots hold another profile's blocks.
+  std::map<std::pair<int, int>, std::u16string> macroNames_;
+  // The program last started for the guide or the web page, watched for a
+  // few seconds (WatchOpened).
+  static constexpr UINT_PTR kTimerOpenWatch = 2340;
+  static constexpr UINT kOpenWatchPeriodMs = 250;
+  static constexpr int kOpenWatchChecks = 40;
+  KernelHandle opened_;
+  OpenedKind openedKind_ = OpenedKind::kGuide;
+  std::u16string openedTarget_;
+  int openedChecks_ = 0;
   CSettingsDialogWin32* openSettingsDialog_ = nullptr;
   std::shared_ptr<CSkinMacroDlg> macroEditor_;  // shared_ptr: this header sees no definition
 };

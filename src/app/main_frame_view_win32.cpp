@@ -65,6 +65,9 @@ const Bitmap& CMainFrameDlg::PagePicture(int page) {
 }
 
 void CMainFrameDlg::ShowPage(int page) {
+  // Another mouse, or the same one changed meanwhile: names seen before may
+  // be wrong now.
+  if (page != kViewConfig) macroNames_.clear();
   if (page < 0 || page > 3) return;
   for (int other = 0; other <= 3; ++other)
     if (other != page) ShowControls(other, false);
@@ -238,9 +241,15 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
   // program, as the profile's own data say.
   MacroSlotBank& bank = frame_.MacroSlots().Bank();
   const int current = frame_.currentProfile();
-  sources.macroBlock = [&bank, current](int button, int p) -> std::span<const uint8_t> {
+  // The slots hold the blocks of the profile last edited only; after a
+  // switch to another profile and back they are empty until a dialog loads
+  // them again, while the mouse still holds the macro. The name last seen
+  // for the button stands in until then (forgotten when the mouse goes).
+  sources.macroBlock = [this, &bank, current](int button, int p) -> std::span<const uint8_t> {
     const MacroBlock* block = p == current && bank.IsLoaded(button) ? bank.Block(button) : nullptr;
-    return block ? std::span<const uint8_t>(block->Bytes()) : std::span<const uint8_t>();
+    if (!block) return {};
+    macroNames_[{p, button}] = block->Name();
+    return std::span<const uint8_t>(block->Bytes());
   };
   CRegistryStore& store = frame_.Store();
   sources.launchName = [&store](int button, int p) {
@@ -248,7 +257,14 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
         .value_or(std::u16string());
   };
   for (int s = 0; s < 9; ++s) {
-    const std::wstring name = ToWide(ButtonFunctionName(s, profile, sources));
+    std::u16string function = ButtonFunctionName(s, profile, sources);
+    ButtonRecord record;
+    if (ReadButtonRecord(s, profile, sources.readCell, record) && record.type == ButtonRecord::kTypeMacro &&
+        !(profile == current && bank.IsLoaded(s))) {
+      const auto known = macroNames_.find({profile, s});
+      if (known != macroNames_.end() && !known->second.empty()) function = known->second;
+    }
+    const std::wstring name = ToWide(function);
     plates_[s].SetCaption(name.c_str(), RGB(235, 235, 240), fonts_.Font(0));
     // The same text as the window's own, for screen readers and tests.
     SetWindowTextW(plates_[s].Handle(), name.c_str());

@@ -429,7 +429,10 @@ void CSkinDlgCore::ChooseKeySide() {
     host_.ShowWarning();
     return;
   }
-  ButtonRecord r = record_;
+  // The argument bytes of a mouse function are no key: read as one, BACKWARD
+  // (8) would name the left Windows key before any key was pressed, and OK
+  // would store it. The record holds no key until one is pressed.
+  ButtonRecord r{};
   r.type = T::kTypeKey;
   SetRecord(r);
   keySide_ = true;

@@ -22,6 +22,9 @@ constexpr COLORREF kDialogColour = RGB(30, 30, 30);
 constexpr COLORREF kEditColour = RGB(38, 38, 38);
 constexpr COLORREF kTextColour = RGB(250, 250, 250);
 constexpr COLORREF kGreyTextColour = RGB(125, 125, 125);
+// The label that names the button being edited (assignment editor).
+constexpr int kEditedButtonId = 1841;
+constexpr RECT kEditedButtonLabel{300, 9, 520, 25};
 constexpr COLORREF kValueColour = RGB(230, 0, 32);
 constexpr COLORREF kCaptionColour = RGB(235, 235, 240);
 constexpr int kDragHeight = 30;
@@ -353,6 +356,7 @@ void CSkinDlg::PlaceForMode() {
       Place(cancel, as::kCancel);
       Place(ok, as::kOK);
       core_->LoadAssignment(request);
+      if (request) ShowEditedButton((*request)[6]);
       Place(Item(IDC_SKIN_CATEGORY), as::kCategory);
       Show(Item(IDC_SKIN_CATEGORY), true);
       Show(Item(IDC_SKIN_CATEGORY_LIST), true);
@@ -380,6 +384,8 @@ void CSkinDlg::SetCaption(int buttonId, std::u16string_view caption) {
   if (it == buttons_.end() || !it->second->Handle()) return;
   RECT rect{12, 0, 176, 26};
   it->second->SetCaption(Wide(caption).c_str(), kCaptionColour, TextFont(), &rect);
+  // The same text as the button's own, for screen readers and tests.
+  SetWindowTextW(it->second->Handle(), Wide(caption).c_str());
   it->second->Redraw();
 }
 
@@ -407,6 +413,29 @@ void CSkinDlg::DropList(int listId) {
   SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
 }
 
+std::u16string CSkinDlg::CaptionWithCount(const std::u16string& caption, int entry) const {
+  // "Multiple Times" alone hides how many: the count chosen in the
+  // repeat-count box is shown with it (the count keeps repetitions - 1).
+  constexpr int kMultipleTimesEntry = 1;
+  if (!core_ || core_->page() != kPageMacro || entry != kMultipleTimesEntry || caption.empty()) return caption;
+  const std::string times = std::to_string(core_->repeatCount() + 1);
+  return caption + u" (" + std::u16string(times.begin(), times.end()) + u")";
+}
+
+void CSkinDlg::ShowEditedButton(int buttonIndex) {
+  if (buttonIndex < 0 || buttonIndex > 8) return;
+  // In the title band, right-aligned: the number the main window's plate
+  // and the mouse picture show for this button.
+  const std::wstring text = L"BUTTON " + std::to_wstring(buttonIndex + 1);
+  HWND label = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX,
+                               kEditedButtonLabel.left, kEditedButtonLabel.top,
+                               kEditedButtonLabel.right - kEditedButtonLabel.left,
+                               kEditedButtonLabel.bottom - kEditedButtonLabel.top, Handle(),
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditedButtonId)),
+                               GetModuleHandleW(nullptr), nullptr);
+  if (label) SendMessageW(label, WM_SETFONT, SendMessageW(Handle(), WM_GETFONT, 0, 0), FALSE);
+}
+
 void CSkinDlg::ShowPage() {
   HidePageControls();
   const int page = core_->page();
@@ -419,7 +448,7 @@ void CSkinDlg::ShowPage() {
   for (size_t i = 0; i < entries.size(); ++i)
     if (!caption.empty() && entries[i] == caption) selected = static_cast<int>(i);
   FillList(IDC_SKIN_FUNCTION_LIST, entries, selected);
-  SetCaption(IDC_SKIN_FUNCTION, caption);
+  SetCaption(IDC_SKIN_FUNCTION, CaptionWithCount(caption, selected));
   HWND function = Item(IDC_SKIN_FUNCTION);
   EnableWindow(function, TRUE);
   const CUiTexts& texts = UiTexts();
@@ -784,7 +813,7 @@ INT_PTR CSkinDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = reinterpret_cast<HDC>(wParam);
       HWND control = reinterpret_cast<HWND>(lParam);
       const int id = GetDlgCtrlID(control);
-      if (id == IDC_SKIN_TEXT1 || id == IDC_SKIN_TEXT2) {
+      if (id == IDC_SKIN_TEXT1 || id == IDC_SKIN_TEXT2 || id == kEditedButtonId) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kTextColour);
         return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));

@@ -83,6 +83,10 @@ class CSkinDlg : public Dialog, public SkinDlgHost {
   void HidePageControls();
   // Shows the controls of the core's current page and their values.
   void ShowPage();
+  // The run-mode caption with the repeat count when it is "Multiple Times".
+  std::u16string CaptionWithCount(const std::u16string& caption, int entry) const;
+  // Names the button being edited in the title band.
+  void ShowEditedButton(int buttonIndex);
   void ShowLevels();
   void ShowSliders(bool separate, int x, int y, int common);
   void ShowValueText(int textId, int sliderId, int position);

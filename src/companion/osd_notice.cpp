@@ -28,6 +28,8 @@ constexpr TextRow kEnglish = {
     u"Switch profiles by game",
     u"Quit",
     u"Pelmo: per-game profiles and notices",
+    u"Exit Pelmo",
+    u"Pelmo could not be started",
 };
 constexpr TextRow kGerman = {
     u"Profil",
@@ -44,6 +46,8 @@ constexpr TextRow kGerman = {
     u"Profil je nach Spiel wechseln",
     u"Beenden",
     u"Pelmo: Profile je Spiel und Hinweise",
+    u"Pelmo beenden",
+    u"Pelmo konnte nicht gestartet werden",
 };
 constexpr TextRow kFrench = {
     u"Profil",
@@ -60,6 +64,8 @@ constexpr TextRow kFrench = {
     u"Changer de profil selon le jeu",
     u"Quitter",
     u"Pelmo : profils par jeu et notifications",
+    u"Quitter Pelmo",
+    u"Impossible de démarrer Pelmo",
 };
 
 struct LanguageRow {

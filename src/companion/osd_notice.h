@@ -36,6 +36,8 @@ enum class TrayText {
   kMenuSwitching,    // "Switch profiles by game" (checked while on)
   kMenuQuit,
   kIconTip,
+  kMenuExitPelmo,    // ends the running Pelmo (its own icon stands aside for ours)
+  kCannotStart,      // notice: Pelmo.exe could not be started; the detail names the file
   kCount
 };
 

@@ -177,6 +177,11 @@ void CTrayWindow::ShowMenu() {
     if (!hook_.Loaded()) switchFlags |= MF_GRAYED;
     AppendMenuW(m, switchFlags, kMenuSwitching, Wide(TrayString(language_, TrayText::kMenuSwitching)).c_str());
     AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+    // While the companion runs, Pelmo's window adds no icon of its own: this
+    // menu is the way to end Pelmo.
+    if (LiveMainWindow()) {
+      AppendMenuW(m, MF_STRING, kMenuExitPelmo, Wide(TrayString(language_, TrayText::kMenuExitPelmo)).c_str());
+    }
     AppendMenuW(m, MF_STRING, kMenuQuit, Wide(TrayString(language_, TrayText::kMenuQuit)).c_str());
     SetMenuDefaultItem(m, kMenuOpen, FALSE);
     POINT at{};
@@ -213,8 +218,10 @@ bool CTrayWindow::ApplicationStarting() {
   return false;
 }
 
+std::wstring CTrayWindow::ApplicationPath() const { return folder_ + L"\\" + Wide(kApplicationFile); }
+
 bool CTrayWindow::StartApplication(bool hidden) {
-  const std::wstring path = folder_ + L"\\" + Wide(kApplicationFile);
+  const std::wstring path = ApplicationPath();
   std::wstring command = L"\"" + path + L"\"";
   if (hidden) command += L" /Automation";
   STARTUPINFOW startup{};
@@ -234,8 +241,12 @@ bool CTrayWindow::StartApplication(bool hidden) {
 void CTrayWindow::OpenPelmo() {
   if (HWND main = LiveMainWindow()) {
     PostMessageW(main, WM_COMMAND, kCmdShow, 0);
-  } else if (!ApplicationStarting()) {
-    StartApplication(false);
+  } else if (!ApplicationStarting() && !StartApplication(false)) {
+    // Asked for by the user, so the user hears why nothing opens: the
+    // program's file is missing from the companion's folder, or refused.
+    const std::wstring path = ApplicationPath();
+    notice_.Show(Notice{std::u16string(TrayString(language_, TrayText::kCannotStart)),
+                        std::u16string(path.begin(), path.end())});
   }
 }
 
@@ -323,6 +334,9 @@ LRESULT CTrayWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           notice_.Show(Notice{std::u16string(TrayString(
                                   language_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
                               {}});
+          break;
+        case kMenuExitPelmo:
+          if (HWND main = LiveMainWindow()) PostMessageW(main, WM_COMMAND, kCmdExit, 0);
           break;
         case kMenuQuit: DestroyWindow(Handle()); break;
         default: break;

@@ -65,6 +65,7 @@ class CTrayWindow : public TopLevelWindow {
   static constexpr int kMenuOpen = 40001;
   static constexpr int kMenuSwitching = 40002;
   static constexpr int kMenuQuit = 40003;
+  static constexpr int kMenuExitPelmo = 40004;
 
   CTrayWindow(HINSTANCE instance, const TrayOptions& options);
   ~CTrayWindow();
@@ -88,6 +89,7 @@ class CTrayWindow : public TopLevelWindow {
   HWND LiveMainWindow();
   bool ApplicationStarting();
   bool StartApplication(bool hidden);
+  std::wstring ApplicationPath() const;  // Pelmo.exe beside the companion
   void OpenPelmo();
   void SetSwitching(bool on);
   void ShowMenu();

@@ -1,5 +1,7 @@
 #include "dialogs/power_dialog_win32.h"
 
+#include <string>
+
 #include "bitmap_ids.h"
 #include "dialogs/power_ids.h"
 #include "settings/notify_win32.h"
@@ -11,6 +13,19 @@ namespace {
 
 namespace pa = art::power;
 using Core = PowerDialogCore;
+
+// The value of each slider, at the right end of its title line: step n of
+// the slider's steps (what the codes mean in minutes or range is the
+// mouse's own).
+constexpr int kDelayValueId = 1023;
+constexpr int kLevelValueId = 1024;
+constexpr int kValueWidth = 80;
+constexpr int kValueHeight = 14;
+constexpr int kValueTitleOffset = 21;  // the title line above the slider
+
+std::wstring StepText(int position, int maximum) {
+  return std::to_wstring(position + 1) + L" / " + std::to_wstring(maximum + 1);
+}
 
 }  // namespace
 
@@ -47,11 +62,30 @@ bool CSkinPwrDlg::OnInit() {
     s.slider->drawFocusRect = false;
     s.slider->SetPosition(s.position);
   }
+  for (const SliderSetUp& s : sliders) {
+    const int id = s.id == IDC_POWER_DELAY ? kDelayValueId : kLevelValueId;
+    HWND value = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX,
+                                 s.rect.x + s.rect.w - kValueWidth, s.rect.y - kValueTitleOffset, kValueWidth,
+                                 kValueHeight, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (value && layout_.LayoutFont())
+      SendMessageW(value, WM_SETFONT, reinterpret_cast<WPARAM>(layout_.LayoutFont()), FALSE);
+    ShowValue(s.id, s.position);
+  }
   Place(IDC_POWER_BATTERY, pa::kBattery);
   battery_.AttachItem(hwnd, IDC_POWER_BATTERY);
   PublishWindow(store_, kPowerControlHandle, hwnd);
   ShowBattery();
   return false;
+}
+
+void CSkinPwrDlg::ShowValue(int sliderId, int position) {
+  const bool delay = sliderId == IDC_POWER_DELAY;
+  const art::PixelRect& r = delay ? pa::kDelay : pa::kLevel;
+  const int maximum = delay ? Core::kDelayMaxPosition : Core::kLevelMaxPosition;
+  position = position < 0 ? 0 : position > maximum ? maximum : position;
+  SetFloatingText(delay ? kDelayValueId : kLevelValueId, StepText(position, maximum).c_str(),
+                  r.x + r.w - kValueWidth, r.y - kValueTitleOffset);
 }
 
 void CSkinPwrDlg::ShowBattery() {
@@ -97,8 +131,12 @@ void CSkinPwrDlg::OnCancel() {
 
 INT_PTR CSkinPwrDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case kWmSliderMoving:
+      ShowValue(static_cast<int>(wParam), static_cast<int>(lParam));
+      return TRUE;
     case kWmSliderChanged: {
       const int position = static_cast<int>(lParam);
+      ShowValue(static_cast<int>(wParam), position);
       bool changed = false;
       if (static_cast<int>(wParam) == IDC_POWER_DELAY) changed = core_.OnDelaySlider(position);
       if (static_cast<int>(wParam) == IDC_POWER_LEVEL) changed = core_.OnLevelSlider(position);

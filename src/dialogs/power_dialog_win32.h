@@ -27,6 +27,8 @@ class CSkinPwrDlg : public CSettingsDialogWin32 {
 
  private:
   void ShowBattery();
+  // The step the slider shows, as text over the picture.
+  void ShowValue(int sliderId, int position);
   void ResetBattery();
 
   PowerDialogCore core_;

@@ -1,5 +1,7 @@
 #include "platform/dialog_win32.h"
 
+#include <atomic>
+
 #include "platform/window_win32.h"
 
 namespace pelmo {
@@ -48,6 +50,13 @@ void Dialog::End(INT_PTR result) {
 void Dialog::SetMessageResult(LRESULT result) {
   if (hwnd_) SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
 }
+
+namespace {
+std::atomic<bool> g_keyboardCues{false};
+}  // namespace
+
+bool KeyboardCuesShown() { return g_keyboardCues.load(); }
+void ShowKeyboardCues() { g_keyboardCues.store(true); }
 
 INT_PTR Dialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT reflected = 0;
@@ -106,6 +115,10 @@ INT_PTR CALLBACK Dialog::Procedure(HWND window, UINT msg, WPARAM wParam, LPARAM 
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     if (self) self->hwnd_ = window;
   }
+  // The dialog manager asks for the focus cues when the keyboard moves the
+  // focus (Tab, the arrows, Alt).
+  if (msg == WM_CHANGEUISTATE && LOWORD(wParam) == UIS_CLEAR && (HIWORD(wParam) & UISF_HIDEFOCUS))
+    ShowKeyboardCues();
   // Messages before WM_INITDIALOG (WM_SETFONT and the like) find no object.
   if (!self) return FALSE;
   INT_PTR answer = FALSE;

@@ -8,6 +8,12 @@
 
 namespace pelmo {
 
+// Whether the dotted focus rectangle is drawn: not while the program is
+// worked with the mouse (Windows' rule for windows opened by a click, which
+// Wine does not follow), from the first time the keyboard moves the focus on.
+bool KeyboardCuesShown();
+void ShowKeyboardCues();
+
 class Dialog {
  public:
   // module null: the resource module (see window_win32.h).

@@ -179,7 +179,7 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kNoMouseOkTip, u"NoMouse.OkTip", u"Hide this window. Pelmo keeps running in the notification area and connects to the mouse as soon as it can."},
     {UiLabel::kNoMouseCancelTip, u"NoMouse.CancelTip", u"Quit Pelmo."},
     {UiLabel::kProfileNameTip, u"Main.ProfileNameTip", u"Profile name (at most 19 characters); Apply or Enter saves it."},
-    {UiLabel::kBatteryTip, u"Main.BatteryTip", u"Battery charge of the mouse."},
+    {UiLabel::kBatteryTip, u"Main.BatteryTip", u"Battery charge of the mouse. Click it for the power settings."},
     {UiLabel::kNoProgramLinked, u"Main.NoProgramLinked", u"No program linked"},
     {UiLabel::kTrayShow, u"Tray.Show", u"Show"},
     {UiLabel::kTrayExit, u"Tray.Exit", u"Exit"},

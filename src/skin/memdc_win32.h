@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "platform/dialog_win32.h"
+
 #include <optional>
 
 #include "platform/gdi_win32.h"
@@ -42,6 +44,7 @@ class CMyMemDC {
 // Drawn by inverting, so it shows on every picture.
 inline void DrawKeyboardFocus(HDC dc, const DRAWITEMSTRUCT& item) {
   if (!(item.itemState & ODS_FOCUS) || (item.itemState & ODS_NOFOCUSRECT)) return;
+  if (!KeyboardCuesShown()) return;
   RECT r = item.rcItem;
   InflateRect(&r, -2, -2);
   const COLORREF text = SetTextColor(dc, RGB(255, 255, 255));

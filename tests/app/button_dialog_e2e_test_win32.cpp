@@ -385,6 +385,8 @@ TEST_F(ButtonDialogEndToEnd, MacroFileOnSlot6RunsFiveTimes) {
   Press(VK_BACK), Press(VK_BACK), Press(VK_BACK), Press('5');
   ClickItem(box, 1);
   ASSERT_TRUE(WaitFor([&] { return SmallBox() == nullptr; }, 5000));
+  // The run mode names the count chosen.
+  EXPECT_TRUE(WaitFor([&] { return ItemText(dialog, kFunction) == L"Multiple Times (5)"; }, 3000));
   OkAndApply(dialog);
   const int block = 0x400 + 0x100 * 6;
   EXPECT_TRUE(WaitFor([&] { return Committed(block, 2) == std::vector<uint8_t>{4, 4}; }, 5000))

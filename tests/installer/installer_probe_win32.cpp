@@ -22,6 +22,21 @@
 //                                          clicks through to Install, prints
 //                                          the question it asks about the
 //                                          running Pelmo and answers Cancel
+//   installer_probe setup-pages <setup> [picture folder]
+//                                          runs the setup with its pages and
+//                                          goes through them with real clicks,
+//                                          answering OK to a question; prints
+//                                          each page's texts as one line
+//                                          ("page: text | text ...", the
+//                                          buttons of the wizard, a check box
+//                                          with [x] or [ ] before its text),
+//                                          leaves "Run Pelmo" as it is and
+//                                          clicks Finish; saves a picture of
+//                                          each page (page-<n>.bmp) when asked
+//   installer_probe companion-running      prints 1 while the companion's
+//                                          window exists
+//   installer_probe pelmo-pid              prints the process id of the
+//                                          running Pelmo (0 when none)
 //
 // Texts are printed as UTF-8. Exit code 0 when the expected state was seen.
 #include <windows.h>
@@ -197,6 +212,133 @@ int SetupDeclined(const std::wstring& setup) {
   return ended ? 0 : 1;
 }
 
+int Fail(const char* what);
+
+// The texts a user reads on a wizard page: its static texts and check boxes
+// (the page is a child dialog) and the wizard's own buttons.
+std::wstring PageTexts(HWND wizard) {
+  std::wstring out;
+  struct Collect {
+    std::wstring* out;
+  } collect{&out};
+  EnumChildWindows(
+      wizard,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* c = reinterpret_cast<Collect*>(p);
+        if (!IsWindowVisible(w)) return TRUE;
+        wchar_t cls[32] = {}, text[1024] = {};
+        GetClassNameW(w, cls, 32);
+        GetWindowTextW(w, text, 1024);
+        if (!text[0]) return TRUE;
+        std::wstring item;
+        if (_wcsicmp(cls, L"Static") == 0) {
+          item = text;
+        } else if (_wcsicmp(cls, L"Button") == 0) {
+          const LONG style = GetWindowLongW(w, GWL_STYLE) & BS_TYPEMASK;
+          if (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX) {
+            item = (SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? L"[x] " : L"[ ] ") + std::wstring(text);
+          } else {
+            item = L"<" + std::wstring(text) + L">";
+          }
+        }
+        if (item.empty()) return TRUE;
+        for (auto& ch : item)
+          if (ch == L'\r' || ch == L'\n') ch = L' ';
+        if (!c->out->empty()) *c->out += L" | ";
+        *c->out += item;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&collect));
+  return out;
+}
+
+// The screen under a window, as a 24-bit BMP file.
+bool SaveWindowPicture(HWND window, const std::wstring& file) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD rowBytes = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+  BITMAPFILEHEADER head{};
+  head.bfType = 0x4D42;
+  head.bfOffBits = sizeof head + sizeof info.bmiHeader;
+  head.bfSize = head.bfOffBits + rowBytes * static_cast<DWORD>(h);
+  bool saved = false;
+  if (FILE* f = _wfopen(file.c_str(), L"wb")) {
+    saved = std::fwrite(&head, sizeof head, 1, f) == 1 && std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+            std::fwrite(bits, rowBytes * static_cast<DWORD>(h), 1, f) == 1;
+    std::fclose(f);
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+// Goes through the setup's pages as a user does: Next/Install/Upgrade/Finish
+// (button 1) on each page, OK to a question. A page is read once its text
+// stops changing.
+int SetupPages(const std::wstring& setup, const std::wstring& pictures) {
+  std::wstring command = L"\"" + setup + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return Fail("cannot start the setup");
+  }
+  int pages = 0;
+  std::wstring last;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (WaitForSingleObject(info.hProcess, 300) == WAIT_TIMEOUT && std::chrono::steady_clock::now() < end) {
+    for (HWND w : WindowsOf(info.dwProcessId)) {
+      wchar_t question[1024] = {};
+      if (GetDlgItemTextW(w, 0xFFFF, question, 1024) > 0) {
+        std::printf("question: %s\n", Utf8(question).c_str());
+        ClickButton(w, IDOK);
+        break;
+      }
+      HWND next = GetDlgItem(w, 1);
+      // The files page: its button waits until the files are in place.
+      if (!next || !IsWindowEnabled(next)) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      const std::wstring texts = PageTexts(w);
+      if (texts == last) continue;
+      last = texts;
+      ++pages;
+      std::printf("page: %s\n", Utf8(texts).c_str());
+      std::fflush(stdout);
+      if (!pictures.empty()) {
+        pelmo::test::BringToFront(w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SaveWindowPicture(w, pictures + L"\\page-" + std::to_wstring(pages) + L".bmp");
+      }
+      ClickButton(w, 1);
+      break;
+    }
+  }
+  DWORD code = 1;
+  const bool ended = WaitForSingleObject(info.hProcess, 5000) == WAIT_OBJECT_0;
+  if (ended) GetExitCodeProcess(info.hProcess, &code);
+  else TerminateProcess(info.hProcess, 1);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return ended && code == 0 ? 0 : Fail("the setup did not end well");
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "installer_probe: %s\n", what);
   return 1;
@@ -260,6 +402,17 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"foreign-window" && argc == 3) return ForeignWindow(argv[2]);
+  if (command == L"companion-running") {
+    std::printf("%d\n", FindWindowW(L"PelmoTrayHost", nullptr) != nullptr ? 1 : 0);
+    return 0;
+  }
+  if (command == L"pelmo-pid") {
+    DWORD pid = 0;
+    if (HWND w = FindPelmo(0)) GetWindowThreadProcessId(w, &pid);
+    std::printf("%lu\n", static_cast<unsigned long>(pid));
+    return 0;
+  }
+  if (command == L"setup-pages" && (argc == 3 || argc == 4)) return SetupPages(argv[2], argc == 4 ? argv[3] : L"");
   if (argc < 3) return Fail("no program");
   if (command == L"setup-declined") return SetupDeclined(argv[2]);
   Process pelmo(argv[2]);

@@ -11,7 +11,11 @@
 #      Pelmo runs, closes Pelmo and keeps the user's profile and macro files
 #      and registry settings;
 #   4. the uninstaller removes what was installed and keeps the user's files
-#      in Documents and the user's settings.
+#      in Documents and the user's settings;
+#   5. a setup with its pages into the emptied prefix: Pelmo's pictures, the
+#      finish page's "Run Pelmo" starts Pelmo, the companion runs at once.
+# Steps 3 and 5 also go through the pages of an upgrade and of a first
+# installation with real clicks; their pictures are left in <work>/pictures.
 #
 #   installer_test.sh <setup.exe> <installer_probe.exe> <work folder> [companion present: 0|1]
 set -uo pipefail
@@ -48,13 +52,20 @@ run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 
 # The value of a registry entry as `reg query` prints it, or nothing.
 reg_value() {
-  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '
+  wine reg query "$1" /v "$2" </dev/null >"$work/reg.out" 2>/dev/null
+  tr -d '\r' <"$work/reg.out" | awk -v name="$2" '
     { line = $0; sub(/^ +/, "", line) }
     index(line, name " ") == 1 { sub(/^[^ ]+( [^ ]+)* +REG_[A-Z_]+ +/, "", line); print line }'
 }
-probe() { wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# Through a file, not a pipe: the programs the setup starts (the companion,
+# Pelmo) keep running and may hold on to the descriptors of the shell that
+# started the setup, and a pipe would then never end.
+probe() { wine "$probe" "$@" </dev/null >"$work/probe.out" 2>/dev/null; tr -d '\r' <"$work/probe.out"; }
 # The same on a German system.
-probe_de() { env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+probe_de() {
+  env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 wine "$probe" "$@" </dev/null >"$work/probe.out" 2>/dev/null
+  tr -d '\r' <"$work/probe.out"
+}
 cp "$probe" "$drive_c/installer_probe.exe"
 probe_win='C:\installer_probe.exe'
 
@@ -79,6 +90,9 @@ if [ "$companion" = 1 ]; then
   check "companion installed" test -f "$program/PelmoTray.exe"
   check "companion starts at logon" \
     test "$(reg_value "$run_key" PelmoTray)" = "\"$win_program\\PelmoTray.exe\" /Logon"
+  # Started by the setup, not only registered for the next logon.
+  for _ in $(seq 50); do [ "$(probe companion-running)" = 1 ] && break; sleep 0.2; done
+  check "the companion runs right after the install" test "$(probe companion-running)" = 1
 else
   check "no logon entry without the companion" test -z "$(reg_value "$run_key" PelmoTray)"
 fi
@@ -127,14 +141,50 @@ check "the setup asks before closing Pelmo (\"${question:0:60}...\")" \
   test "${question:0:48}" = "Pelmo or its companion program is running. Setup"
 check "after Cancel Pelmo still runs" test "$(probe running)" = 1
 check "after Cancel nothing is installed" test "$(cat "$program/Languages/German.txt")" = "left by an old version"
+before=$(probe pelmo-pid)
 wine "$setup" /S </dev/null >/dev/null 2>&1
-check "the setup closed Pelmo" test "$(probe running)" = 0
+# The Pelmo the upgrade closed comes back, as the new version.
+for _ in $(seq 100); do
+  after=$(probe pelmo-pid)
+  [ "$after" != 0 ] && [ "$after" != "$before" ] && break
+  sleep 0.2
+done
+check "the setup closed Pelmo and started the new one ($before, then $after)" \
+  test "$after" != 0 -a "$after" != "$before"
+if [ "$companion" = 1 ]; then
+  for _ in $(seq 50); do [ "$(probe companion-running)" = 1 ] && break; sleep 0.2; done
+  check "the companion runs again after the upgrade" test "$(probe companion-running)" = 1
+fi
 check "the files are the new ones" cmp -s "$source_root/Languages/German.txt" "$program/Languages/German.txt"
 check "the user's profile and macro files are kept" \
   test "$(cat "$docs/Wireless Korvo/Mine.PF")$(cat "$docs/Wireless Korvo/Mine.Mac")" = "profile of the usermacro of the user"
 check "the user's program link is kept" test "$(reg_value 'HKCU\Software\Pelmo' 'UI PF1 Link')" = 'C:\Games\game.exe'
 check "the user's link switch is kept" test "$(reg_value 'HKCU\Software\Pelmo' 'Enable PF1 Link')" = 0x1
 check "Path still names the program folder" test "$(reg_value 'HKCU\Software\Pelmo' Path)" = "$win_program"
+
+# The same upgrade with its pages, while Pelmo runs: they say "upgrade", the
+# folder page is left out (the installed folder is kept), and the finish
+# page's "Run Pelmo" starts the new Pelmo after the setup closed the old one.
+pictures=$work/pictures
+mkdir -p "$pictures/upgrade" "$pictures/install"
+before=$(probe pelmo-pid)
+pages=$(probe setup-pages "$(winepath -w "$setup")" "$(winepath -w "$pictures/upgrade")")
+echo "$pages"
+page() { echo "$pages" | grep '^page: ' | sed -n "$1p"; }
+check "the first upgrade page says upgrade" grep -q 'Upgrade Pelmo' <<<"$(page 1)"
+check "its button is Upgrade" grep -q '<&Upgrade>' <<<"$(page 1)"
+check "it names the version it replaces" grep -qF "Pelmo 1.0.0 in $win_program to version" <<<"$(page 1)"
+check "the setup asks before closing Pelmo" grep -q '^question: Pelmo or its companion' <<<"$pages"
+# The files page moves on by itself once the files are in place.
+check "the finish page says upgraded" grep -q 'Pelmo has been upgraded' <<<"$(page 2)"
+check "the finish page offers Run Pelmo, checked" grep -q '\[x\] &Run Pelmo' <<<"$(page 2)"
+check "no folder page in an upgrade: welcome, then finish" test "$(echo "$pages" | grep -c '^page: ')" = 2
+for _ in $(seq 100); do
+  after=$(probe pelmo-pid)
+  [ "$after" != 0 ] && [ "$after" != "$before" ] && break
+  sleep 0.2
+done
+check "Run Pelmo started the new Pelmo ($before, then $after)" test "$after" != 0 -a "$after" != "$before"
 
 echo "== 4. uninstall"
 # A companion that crashed left its handle as `OSD Handle`; the number now
@@ -160,6 +210,26 @@ kill "$foreign_pid" 2>/dev/null; wait "$foreign_pid" 2>/dev/null
 check "the profile file in Documents is kept" test -f "$docs/Wireless Korvo/Mine.PF"
 check "the macro file in Documents is kept" test -f "$docs/Wireless Korvo/Mine.Mac"
 check "the user's settings are kept" test "$(reg_value 'HKCU\Software\Pelmo' 'UI PF1 Link')" = 'C:\Games\game.exe'
+
+echo "== 5. a first installation with its pages"
+pages=$(probe setup-pages "$(winepath -w "$setup")" "$(winepath -w "$pictures/install")")
+echo "$pages"
+check "the welcome page welcomes" grep -q 'Welcome to Pelmo Setup' <<<"$(page 1)"
+check "nothing says upgrade" test -z "$(echo "$pages" | grep -i 'upgrade')"
+check "the folder page comes second, with Install" grep -q '<&Install>' <<<"$(page 2)"
+check "the finish page offers Run Pelmo, checked" grep -q '\[x\] &Run Pelmo' <<<"$(page 3)"
+for _ in $(seq 100); do [ "$(probe running)" = 1 ] && break; sleep 0.2; done
+check "Run Pelmo started Pelmo" test "$(probe running)" = 1
+if [ "$companion" = 1 ]; then
+  check "the companion runs after the installation" test "$(probe companion-running)" = 1
+fi
+# The pictures of the pages are Pelmo's: the welcome page's left column is
+# the graphite of Pelmo's windows, not the stock blue.
+convert "$pictures/install/page-1.bmp" -crop 6x6+12+300 -resize 1x1\! -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: \
+  >"$pictures/welcome-colour.txt" 2>/dev/null
+read -r red green blue <"$pictures/welcome-colour.txt"
+check "the welcome page shows Pelmo's picture (colour $red $green $blue)" \
+  test "${red:-255}" -lt 70 -a "${green:-255}" -lt 70 -a "${blue:-255}" -lt 70
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
