@@ -33,6 +33,7 @@ TEST_P(MainFrameConnect, ShowsTheProfileThatCell0x19Names) {
     EXPECT_EQ(view.pages.back(), kViewLoading);
     EXPECT_TRUE(f.busy());
     EXPECT_TRUE(view.busyShown);
+    EXPECT_EQ(view.busyPeriods, std::vector<uint32_t>{100}) << "the animation's frame period";
     EXPECT_FALSE(view.controlsEnabled);
     EXPECT_FALSE(f.ready());
     const auto ticks = RunTimers();
@@ -81,7 +82,7 @@ TEST_F(MainFrameTest, NoMouseShowsThePlugInPageAndArrivalConnectsFiveSecondsLate
   hid.Replug(0);
   f.OnDeviceArrival();
   EXPECT_TRUE(f.restartPending());
-  EXPECT_EQ(view.timers.at(kTimerRetry), kRetryPeriodMs);
+  EXPECT_EQ(view.timers.at(kTimerRetry), 5000u);
   f.OnTimer(kTimerRetry);
   EXPECT_FALSE(view.timers.count(kTimerRetry));
   EXPECT_TRUE(f.connected());
@@ -124,7 +125,7 @@ TEST_F(MainFrameTest, TwoMiceAreChosenInTheSelectionDialogWhichPointsThemOut) {
   MainFrame& f = Make();
   view.selectionScript = [&] {
     f.SelectionInit();
-    EXPECT_EQ(view.timers.at(kTimerPointOut), kPointOutPeriodMs);
+    EXPECT_EQ(view.timers.at(kTimerPointOut), 300u);
     EXPECT_EQ(Mouse(0).Running().ledMode, 0x00);
     f.OnTimer(kTimerPointOut);
     EXPECT_EQ(Mouse(0).Running().ledMode, 0x02);
@@ -198,7 +199,7 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
         EXPECT_EQ(b.animate, 0u);
       } else {
         EXPECT_EQ(b.picture, kChargingPicture);
-        EXPECT_EQ(b.animate, kChargingFrameMs);
+        EXPECT_EQ(b.animate, 500u);
       }
       f.UpdateBatteryIndicator(false);
       EXPECT_TRUE(v.battery.back().frameOnly);
@@ -242,6 +243,41 @@ TEST_F(MainFrameTest, ProfileButtonActivatesLoadsAndShowsTheProfile) {
   EXPECT_EQ(f.ShowProfile(6, true), 0);
   EXPECT_EQ(f.ShowProfile(3, false), 0);
   EXPECT_EQ(f.currentProfile(), 3);
+}
+
+// The high nibble of cell 0x0019 is the number of profiles the mouse has: a
+// switch to a profile beyond it, asked for by a profile button or by the
+// hook library's dispatcher, reaches neither the mouse nor the window.
+TEST_F(MainFrameTest, ASwitchToAProfileTheMouseDoesNotHaveIsRefused) {
+  hid.AddMouse(MouseConfig(0x2601));
+  Mouse().Poke(kCellActiveProfile, 0x31);  // three profiles, the second in force
+  clock.watched = hid.mouse(0);
+  MainFrame& f = Make();
+  f.OnInitDialog();
+  RunTimers();
+  ASSERT_EQ(f.currentProfile(), 1);
+  Mouse().ClearTrace();
+  const size_t told = poster.Osd(kOsdProfile).size();
+  for (int p : {3, 4}) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(f.ActivateProfile(p));
+    f.OnProfileButton(p);
+    EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, p), 1);
+    EXPECT_EQ(f.currentProfile(), 1);
+    EXPECT_EQ(view.shownProfile, 1);
+  }
+  EXPECT_EQ(Count(Mouse(), kCtlSelectProfile), 0);
+  EXPECT_EQ(Mouse().TraceSize(), 0u) << "nothing at all was sent";
+  EXPECT_EQ(f.Trevi().CellValue(kCellActiveProfile), 0x31);
+  EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x31);
+  // The dispatcher's sender still hears the profile in force.
+  ASSERT_GT(poster.Osd(kOsdProfile).size(), told);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 1);
+  // The third profile is the mouse's own.
+  f.OnProfileButton(2);
+  EXPECT_EQ(f.currentProfile(), 2);
+  EXPECT_EQ(Count(Mouse(), kCtlSelectProfile, 2, 0), 1);
+  EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x32);
 }
 
 TEST_F(MainFrameTest, SwitchingWithPendingChangesAsksFirst) {
@@ -363,9 +399,12 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
   Mouse().ClearTrace();
   const int commits = Mouse().commitCount();
   const size_t osdBefore = poster.Osd(kOsdProfile).size();
+  const size_t shown = view.busyPeriods.size();
   f.SaveProfile();
   EXPECT_TRUE(f.busy());
   EXPECT_TRUE(view.busyShown);
+  ASSERT_EQ(view.busyPeriods.size(), shown + 1);
+  EXPECT_EQ(view.busyPeriods.back(), 100u);
   EXPECT_FALSE(view.controlsEnabled);
   EXPECT_EQ(Mouse().commitCount(), commits);
   EXPECT_EQ(poster.Osd(kOsdProfile).size(), osdBefore);
@@ -572,7 +611,7 @@ TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
   MainFrame& f = Connected();
   f.MarkChanged();
   f.BeginDialog();
-  view.timers[kTimerSaveStep] = kStepPeriodMs;
+  view.timers[kTimerSaveStep] = 10;
   hid.Unplug(0);
   f.OnDeviceRemoval();
   EXPECT_FALSE(f.connected());
@@ -584,7 +623,7 @@ TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
   EXPECT_EQ(view.pages.back(), kViewPlugIn);
   EXPECT_EQ(view.cancels, std::vector<bool>{false});
   EXPECT_EQ(StoreNumber(kConfigureHandle), -1);
-  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
+  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, 5000u}}));
   // A second removal notice changes nothing.
   f.OnDeviceRemoval();
 
@@ -637,7 +676,7 @@ TEST_F(MainFrameTest, PrimaryArrivalDuringAStepwiseLoadAbandonsItAndReconnectsLa
   EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
-  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
+  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, 5000u}}));
   f.OnTimer(kTimerRetry);
   EXPECT_TRUE(f.ready());
   EXPECT_FALSE(f.fallbackConnection());
@@ -887,8 +926,8 @@ TEST_F(MainFrameTest, MacroAreaReadAnswersTheRequester) {
 TEST_F(MainFrameTest, ExitAndCancel) {
   MainFrame& f = Connected();
   EXPECT_EQ(StoreNumber(kProcessHandle), kMainWindow);
-  view.timers[kTimerSaveStep] = kStepPeriodMs;
-  view.timers[kTimerMacroNames] = kStepPeriodMs;
+  view.timers[kTimerSaveStep] = 10;
+  view.timers[kTimerMacroNames] = 10;
   f.BeginDialog();
   Mouse().ClearTrace();
   f.Cancel();
