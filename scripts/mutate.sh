@@ -4,9 +4,10 @@
 # rebuilt in a build folder of their own and run; a mutant that no test
 # kills is a rule nobody checks. Not part of CI: run it by hand.
 #
-#   scripts/mutate.sh [-j JOBS] [-l LIST] [-k] [PATTERN]
+#   scripts/mutate.sh [-j JOBS] [-l LIST] [-n N,M,...] [-k] [PATTERN]
 #
 #   PATTERN  only the mutants whose file or description contains it
+#   -n LIST  only the mutants with these numbers (as the report counts them)
 #   -l LIST  another mutant list (default scripts/mutants.txt)
 #   -k       keep going when the unmutated tests fail
 #
@@ -22,13 +23,15 @@ BUILD=${PELMO_MUTATE_BUILD:-$ROOT/build/mutate}
 JOBS=${JOBS:-3}
 KEEP_GOING=0
 PATTERN=""
+NUMBERS=""
 
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) JOBS=$2; shift 2 ;;
     -l) LIST=$2; shift 2 ;;
+    -n) NUMBERS=",$2,"; shift 2 ;;
     -k) KEEP_GOING=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) PATTERN=$1; shift ;;
   esac
@@ -58,9 +61,11 @@ trap 'echo; echo "interrupted: tree restored" >&2; restore; exit 130' INT TERM
 
 # ---- the mutants ------------------------------------------------------------------------
 # Fields: file, tests, original, replacement, description (TAB-separated).
-FILES=(); TESTS=(); ORIGS=(); REPLS=(); DESCS=()
+FILES=(); TESTS=(); ORIGS=(); REPLS=(); DESCS=(); NUMS=()
+number=0
 while IFS= read -r line || [ -n "$line" ]; do
   case "$line" in ''|'#'*) continue ;; esac
+  number=$((number + 1))
   # cut, not read: an empty replacement is two TABs in a row, which read
   # would fold into one.
   f=$(cut -f1 <<<"$line"); t=$(cut -f2 <<<"$line"); o=$(cut -f3 <<<"$line")
@@ -69,7 +74,8 @@ while IFS= read -r line || [ -n "$line" ]; do
     echo "bad line in $LIST: $line" >&2; exit 2
   fi
   if [ -n "$PATTERN" ] && [[ "$f $d" != *"$PATTERN"* ]]; then continue; fi
-  FILES+=("$f"); TESTS+=("$t"); ORIGS+=("$o"); REPLS+=("$r"); DESCS+=("$d")
+  if [ -n "$NUMBERS" ] && [[ "$NUMBERS" != *",$number,"* ]]; then continue; fi
+  FILES+=("$f"); TESTS+=("$t"); ORIGS+=("$o"); REPLS+=("$r"); DESCS+=("$d"); NUMS+=("$number")
 done <"$LIST"
 [ ${#FILES[@]} -gt 0 ] || { echo "no mutant matches" >&2; exit 2; }
 
@@ -106,7 +112,9 @@ build() {  # targets...
 run_tests() {  # comma-separated test names; log file
   local regex
   regex="^($(tr ',' '|' <<<"$1"))\$"
-  (cd "$BUILD" && ctest -R "$regex" --timeout 600 --output-on-failure >"$2" 2>&1)
+  # In parallel, and stopping at the first failure: one failing test kills
+  # the mutant.
+  (cd "$BUILD" && ctest -R "$regex" -j "$JOBS" --stop-on-failure --timeout 600 --output-on-failure >"$2" 2>&1)
 }
 
 configure
@@ -128,9 +136,9 @@ fi
 RESULTS=(); KILLED=0; SURVIVED=0; BROKEN=0
 START=$(date +%s)
 for i in "${!FILES[@]}"; do
-  n=$((i + 1))
+  n=${NUMS[$i]}
   f=${FILES[$i]}; t=${TESTS[$i]}; d=${DESCS[$i]}
-  printf '[%2d/%d] %-40s %s ... ' "$n" "${#FILES[@]}" "$f" "$d"
+  printf '[%2d/%d] %-40s %s ... ' "$n" "$number" "$f" "$d"
   cp "$ROOT/$f" "$BACKUP"
   CURRENT_FILE=$f
   apply_mutant "$f" "${ORIGS[$i]}" "${REPLS[$i]}"
@@ -168,7 +176,7 @@ echo
 echo "Mutation report ($(date -u '+%Y-%m-%d %H:%M UTC'), $(( $(date +%s) - START )) s)"
 printf '%-4s %-9s %-38s %s\n' "#" "result" "file" "mutant"
 for i in "${!FILES[@]}"; do
-  printf '%-4s %-9s %-38s %s\n' "$((i + 1))" "${RESULTS[$i]}" "${FILES[$i]}" "${DESCS[$i]}"
+  printf '%-4s %-9s %-38s %s\n' "${NUMS[$i]}" "${RESULTS[$i]}" "${FILES[$i]}" "${DESCS[$i]}"
 done
 echo
 echo "killed $KILLED, survived $SURVIVED, not applied or not built $BROKEN, of ${#FILES[@]}"

@@ -2,6 +2,8 @@
 // that records what the window would show and a clock that never sleeps.
 #include "main_frame_fixture.h"
 
+#include <atomic>
+
 namespace pelmo {
 namespace mainframe_test {
 namespace {
@@ -207,6 +209,67 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
     mouse->ReleaseHung();
     CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
   }
+}
+
+// Forwards to the virtual mouse, and gives the next status answers (echo
+// 0xC4) another status byte: a controller still busy with the query.
+class StatusRewriter : public HidBackend {
+ public:
+  explicit StatusRewriter(HidBackend& inner) : inner_(inner) {}
+  bool LibrariesLoaded() const override { return inner_.LibrariesLoaded(); }
+  bool BeginEnumeration(InterfaceClass cls) override { return inner_.BeginEnumeration(cls); }
+  HidEnumEntry EnumerateAt(int index, size_t bytes) override { return inner_.EnumerateAt(index, bytes); }
+  void EndEnumeration() override { inner_.EndEnumeration(); }
+  HidHandle Open(const std::u16string& path, bool writeAccess) override { return inner_.Open(path, writeAccess); }
+  void Close(HidHandle handle) override { inner_.Close(handle); }
+  bool GetAttributes(HidHandle handle, HidAttributes& out) override { return inner_.GetAttributes(handle, out); }
+  bool GetProductString(HidHandle handle, char16_t* buffer, size_t bytes) override {
+    return inner_.GetProductString(handle, buffer, bytes);
+  }
+  bool GetManufacturerString(HidHandle handle, char16_t* buffer, size_t bytes) override {
+    return inner_.GetManufacturerString(handle, buffer, bytes);
+  }
+  bool GetCaps(HidHandle handle, HidCaps& out) override { return inner_.GetCaps(handle, out); }
+  bool SetFeature(HidHandle handle, const uint8_t* report, size_t length) override {
+    return inner_.SetFeature(handle, report, length);
+  }
+  bool GetFeature(HidHandle handle, uint8_t* report, size_t length) override {
+    const bool ok = inner_.GetFeature(handle, report, length);
+    if (ok && length == 9 && report[2] == 0xC4 && rewrites > 0) {
+      --rewrites;
+      report[1] = status;
+    }
+    return ok;
+  }
+  uintptr_t RegisterNotify(uintptr_t window, InterfaceClass cls) override { return inner_.RegisterNotify(window, cls); }
+  bool UnregisterNotify(uintptr_t registration) override { return inner_.UnregisterNotify(registration); }
+
+  std::atomic<int> rewrites{0};
+  std::atomic<uint8_t> status{0xB1};
+
+ private:
+  HidBackend& inner_;
+};
+
+// A status answer counts only as 0x00, 0xB0, 0xC4: one with another status
+// byte leaves charging and the battery measure as they were.
+TEST_F(MainFrameTest, AStatusAnswerCountsOnlyWithStatusB0) {
+  StatusRewriter rewriter(hid);
+  backend = &rewriter;
+  MainFrame& f = Connected();
+  ASSERT_EQ(f.OnUiNotify(kUiWirelessStatus, (7 << 16) | 1), 1);
+  for (uint8_t status : {0xB1, 0xFF, 0x00}) {
+    SCOPED_TRACE(status);
+    rewriter.status = status;
+    rewriter.rewrites = 1;
+    EXPECT_FALSE(f.QueryStatus());
+    EXPECT_EQ(rewriter.rewrites, 0);
+    EXPECT_EQ(f.batteryValue(), 7);
+    EXPECT_TRUE(f.charging());
+  }
+  EXPECT_TRUE(f.QueryStatus());
+  EXPECT_EQ(f.batteryValue(), 62);
+  EXPECT_FALSE(f.charging());
 }
 
 TEST_F(MainFrameTest, AFailedStatusQueryKeepsTheLastValues) {
