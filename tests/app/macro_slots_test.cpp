@@ -296,6 +296,13 @@ TEST_F(MacroSlotsFallback, NameReadFillsTheCellsGetMacroNameUses) {
   rig.trevi.StoreRead(MacroCellAddress(kProfile, 8, 5), 42);
   EXPECT_FALSE(slots.GetMacroName(8, name));
 
+  // No profile shown: nothing to read, whatever the cells past the fifth
+  // profile hold.
+  connection.currentProfile = 5;
+  for (int slot = 0; slot < 9; ++slot) rig.trevi.StoreRead(ButtonRecordAddress(5, slot), 6);
+  EXPECT_TRUE(slots.MacroNameReadList().empty());
+  connection.currentProfile = kProfile;
+
   // No macro buttons: nothing to read.
   for (int slot : {7, 8}) rig.trevi.SetCell(ButtonRecordAddress(kProfile, slot), 1);
   EXPECT_TRUE(slots.MacroNameReadList().empty());

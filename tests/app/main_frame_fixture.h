@@ -63,9 +63,12 @@ class FakeView : public MainFrameView {
   void ShowWindowInFront() override { visible = true; }
   void CloseWindow() override { closed = true; }
   void EnableControls(bool enable) override { controlsEnabled = enable; }
-  void ShowBusy(bool show, uint32_t) override {
+  void ShowBusy(bool show, uint32_t framePeriodMs) override {
     busyShown = show;
-    if (show) ++busyShows;
+    if (show) {
+      ++busyShows;
+      busyPeriods.push_back(framePeriodMs);
+    }
   }
   bool SelectProfileButton(int, int newProfile) override { return newProfile >= 0 && newProfile <= 4; }
   void RefreshProfile(int profile, std::u16string_view name, bool link) override {
@@ -100,6 +103,7 @@ class FakeView : public MainFrameView {
   bool controlsEnabled = true;
   bool busyShown = false;
   int busyShows = 0;
+  std::vector<uint32_t> busyPeriods;  // frame period of each showing
   int shownProfile = -1;
   std::u16string shownName;
   bool shownLink = false;
@@ -136,6 +140,10 @@ inline int Count(const VirtualMouse& mouse, uint8_t sub, int a1 = -1, int a2 = -
   return static_cast<int>(std::count_if(trace.begin(), trace.end(),
                                         [&](const VirtualTransfer& t) { return IsControl(t, sub, a1, a2); }));
 }
+
+// Timers 2304 (load), 2305 (save), 2316 and 2317 (macro area) and 2321
+// (macro names) drive the stepwise transfers, each on 10 ms steps.
+inline bool IsStepTimer(int id) { return id == 2304 || id == 2305 || id == 2316 || id == 2317 || id == 2321; }
 
 inline VirtualMouse::Config MouseConfig(uint16_t version) {
   VirtualMouse::Config config;
@@ -218,14 +226,16 @@ class MainFrameTest : public ::testing::Test {
     CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
   }
 
-  // Fires the 10 ms step timers until none is left; returns the ticks per id.
+  // Fires the step timers of the stepwise transfers until none is left;
+  // returns the ticks per id. Every step runs on a 10 ms timer.
   std::map<int, int> RunTimers(int limit = 100000) {
     std::map<int, int> ticks;
     while (limit-- > 0) {
       auto it = std::find_if(view.timers.begin(), view.timers.end(),
-                             [](const auto& t) { return t.second == kStepPeriodMs; });
+                             [](const auto& t) { return IsStepTimer(t.first); });
       if (it == view.timers.end()) break;
       const int id = it->first;
+      EXPECT_EQ(it->second, 10u) << "period of step timer " << id;
       ++ticks[id];
       frame->OnTimer(id);
     }

@@ -67,8 +67,9 @@ class Rig {
   void RunTimers() {
     for (int limit = 100000; limit > 0; --limit) {
       auto it = std::find_if(view.timers.begin(), view.timers.end(),
-                             [](const auto& t) { return t.second == kStepPeriodMs; });
+                             [](const auto& t) { return IsStepTimer(t.first); });
       if (it == view.timers.end()) return;
+      EXPECT_EQ(it->second, 10u) << "period of step timer " << it->first;
       frame->OnTimer(it->first);
     }
   }

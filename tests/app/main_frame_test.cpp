@@ -2,6 +2,8 @@
 // that records what the window would show and a clock that never sleeps.
 #include "main_frame_fixture.h"
 
+#include <atomic>
+
 namespace pelmo {
 namespace mainframe_test {
 namespace {
@@ -33,6 +35,7 @@ TEST_P(MainFrameConnect, ShowsTheProfileThatCell0x19Names) {
     EXPECT_EQ(view.pages.back(), kViewLoading);
     EXPECT_TRUE(f.busy());
     EXPECT_TRUE(view.busyShown);
+    EXPECT_EQ(view.busyPeriods, std::vector<uint32_t>{100}) << "the animation's frame period";
     EXPECT_FALSE(view.controlsEnabled);
     EXPECT_FALSE(f.ready());
     const auto ticks = RunTimers();
@@ -81,7 +84,7 @@ TEST_F(MainFrameTest, NoMouseShowsThePlugInPageAndArrivalConnectsFiveSecondsLate
   hid.Replug(0);
   f.OnDeviceArrival();
   EXPECT_TRUE(f.restartPending());
-  EXPECT_EQ(view.timers.at(kTimerRetry), kRetryPeriodMs);
+  EXPECT_EQ(view.timers.at(kTimerRetry), 5000u);
   f.OnTimer(kTimerRetry);
   EXPECT_FALSE(view.timers.count(kTimerRetry));
   EXPECT_TRUE(f.connected());
@@ -124,7 +127,7 @@ TEST_F(MainFrameTest, TwoMiceAreChosenInTheSelectionDialogWhichPointsThemOut) {
   MainFrame& f = Make();
   view.selectionScript = [&] {
     f.SelectionInit();
-    EXPECT_EQ(view.timers.at(kTimerPointOut), kPointOutPeriodMs);
+    EXPECT_EQ(view.timers.at(kTimerPointOut), 300u);
     EXPECT_EQ(Mouse(0).Running().ledMode, 0x00);
     f.OnTimer(kTimerPointOut);
     EXPECT_EQ(Mouse(0).Running().ledMode, 0x02);
@@ -198,7 +201,7 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
         EXPECT_EQ(b.animate, 0u);
       } else {
         EXPECT_EQ(b.picture, kChargingPicture);
-        EXPECT_EQ(b.animate, kChargingFrameMs);
+        EXPECT_EQ(b.animate, 500u);
       }
       f.UpdateBatteryIndicator(false);
       EXPECT_TRUE(v.battery.back().frameOnly);
@@ -206,6 +209,67 @@ TEST_F(MainFrameTest, BatteryLevelsAndPictures) {
     mouse->ReleaseHung();
     CIcTrevi::WaitForWorkers(std::chrono::seconds(10));
   }
+}
+
+// Forwards to the virtual mouse, and gives the next status answers (echo
+// 0xC4) another status byte: a controller still busy with the query.
+class StatusRewriter : public HidBackend {
+ public:
+  explicit StatusRewriter(HidBackend& inner) : inner_(inner) {}
+  bool LibrariesLoaded() const override { return inner_.LibrariesLoaded(); }
+  bool BeginEnumeration(InterfaceClass cls) override { return inner_.BeginEnumeration(cls); }
+  HidEnumEntry EnumerateAt(int index, size_t bytes) override { return inner_.EnumerateAt(index, bytes); }
+  void EndEnumeration() override { inner_.EndEnumeration(); }
+  HidHandle Open(const std::u16string& path, bool writeAccess) override { return inner_.Open(path, writeAccess); }
+  void Close(HidHandle handle) override { inner_.Close(handle); }
+  bool GetAttributes(HidHandle handle, HidAttributes& out) override { return inner_.GetAttributes(handle, out); }
+  bool GetProductString(HidHandle handle, char16_t* buffer, size_t bytes) override {
+    return inner_.GetProductString(handle, buffer, bytes);
+  }
+  bool GetManufacturerString(HidHandle handle, char16_t* buffer, size_t bytes) override {
+    return inner_.GetManufacturerString(handle, buffer, bytes);
+  }
+  bool GetCaps(HidHandle handle, HidCaps& out) override { return inner_.GetCaps(handle, out); }
+  bool SetFeature(HidHandle handle, const uint8_t* report, size_t length) override {
+    return inner_.SetFeature(handle, report, length);
+  }
+  bool GetFeature(HidHandle handle, uint8_t* report, size_t length) override {
+    const bool ok = inner_.GetFeature(handle, report, length);
+    if (ok && length == 9 && report[2] == 0xC4 && rewrites > 0) {
+      --rewrites;
+      report[1] = status;
+    }
+    return ok;
+  }
+  uintptr_t RegisterNotify(uintptr_t window, InterfaceClass cls) override { return inner_.RegisterNotify(window, cls); }
+  bool UnregisterNotify(uintptr_t registration) override { return inner_.UnregisterNotify(registration); }
+
+  std::atomic<int> rewrites{0};
+  std::atomic<uint8_t> status{0xB1};
+
+ private:
+  HidBackend& inner_;
+};
+
+// A status answer counts only as 0x00, 0xB0, 0xC4: one with another status
+// byte leaves charging and the battery measure as they were.
+TEST_F(MainFrameTest, AStatusAnswerCountsOnlyWithStatusB0) {
+  StatusRewriter rewriter(hid);
+  backend = &rewriter;
+  MainFrame& f = Connected();
+  ASSERT_EQ(f.OnUiNotify(kUiWirelessStatus, (7 << 16) | 1), 1);
+  for (uint8_t status : {0xB1, 0xFF, 0x00}) {
+    SCOPED_TRACE(status);
+    rewriter.status = status;
+    rewriter.rewrites = 1;
+    EXPECT_FALSE(f.QueryStatus());
+    EXPECT_EQ(rewriter.rewrites, 0);
+    EXPECT_EQ(f.batteryValue(), 7);
+    EXPECT_TRUE(f.charging());
+  }
+  EXPECT_TRUE(f.QueryStatus());
+  EXPECT_EQ(f.batteryValue(), 62);
+  EXPECT_FALSE(f.charging());
 }
 
 TEST_F(MainFrameTest, AFailedStatusQueryKeepsTheLastValues) {
@@ -242,6 +306,41 @@ TEST_F(MainFrameTest, ProfileButtonActivatesLoadsAndShowsTheProfile) {
   EXPECT_EQ(f.ShowProfile(6, true), 0);
   EXPECT_EQ(f.ShowProfile(3, false), 0);
   EXPECT_EQ(f.currentProfile(), 3);
+}
+
+// The high nibble of cell 0x0019 is the number of profiles the mouse has: a
+// switch to a profile beyond it, asked for by a profile button or by the
+// hook library's dispatcher, reaches neither the mouse nor the window.
+TEST_F(MainFrameTest, ASwitchToAProfileTheMouseDoesNotHaveIsRefused) {
+  hid.AddMouse(MouseConfig(0x2601));
+  Mouse().Poke(kCellActiveProfile, 0x31);  // three profiles, the second in force
+  clock.watched = hid.mouse(0);
+  MainFrame& f = Make();
+  f.OnInitDialog();
+  RunTimers();
+  ASSERT_EQ(f.currentProfile(), 1);
+  Mouse().ClearTrace();
+  const size_t told = poster.Osd(kOsdProfile).size();
+  for (int p : {3, 4}) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(f.ActivateProfile(p));
+    f.OnProfileButton(p);
+    EXPECT_EQ(f.OnUiNotify(kUiProfileSwitch, p), 1);
+    EXPECT_EQ(f.currentProfile(), 1);
+    EXPECT_EQ(view.shownProfile, 1);
+  }
+  EXPECT_EQ(Count(Mouse(), kCtlSelectProfile), 0);
+  EXPECT_EQ(Mouse().TraceSize(), 0u) << "nothing at all was sent";
+  EXPECT_EQ(f.Trevi().CellValue(kCellActiveProfile), 0x31);
+  EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x31);
+  // The dispatcher's sender still hears the profile in force.
+  ASSERT_GT(poster.Osd(kOsdProfile).size(), told);
+  EXPECT_EQ(poster.Osd(kOsdProfile).back(), 1);
+  // The third profile is the mouse's own.
+  f.OnProfileButton(2);
+  EXPECT_EQ(f.currentProfile(), 2);
+  EXPECT_EQ(Count(Mouse(), kCtlSelectProfile, 2, 0), 1);
+  EXPECT_EQ(Mouse().Peek(kCellActiveProfile), 0x32);
 }
 
 TEST_F(MainFrameTest, SwitchingWithPendingChangesAsksFirst) {
@@ -369,9 +468,12 @@ TEST_F(MainFrameTest, FallbackSaveOfTwentyFiveGroupsRunsOnTheTimer) {
   Mouse().ClearTrace();
   const int commits = Mouse().commitCount();
   const size_t osdBefore = poster.Osd(kOsdProfile).size();
+  const size_t shown = view.busyPeriods.size();
   f.SaveProfile();
   EXPECT_TRUE(f.busy());
   EXPECT_TRUE(view.busyShown);
+  ASSERT_EQ(view.busyPeriods.size(), shown + 1);
+  EXPECT_EQ(view.busyPeriods.back(), 100u);
   EXPECT_FALSE(view.controlsEnabled);
   EXPECT_EQ(Mouse().commitCount(), commits);
   EXPECT_EQ(poster.Osd(kOsdProfile).size(), osdBefore);
@@ -578,7 +680,7 @@ TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
   MainFrame& f = Connected();
   f.MarkChanged();
   f.BeginDialog();
-  view.timers[kTimerSaveStep] = kStepPeriodMs;
+  view.timers[kTimerSaveStep] = 10;
   hid.Unplug(0);
   f.OnDeviceRemoval();
   EXPECT_FALSE(f.connected());
@@ -590,7 +692,7 @@ TEST_F(MainFrameTest, UnplugDropsTheConnectionAndReplugReconnects) {
   EXPECT_EQ(view.pages.back(), kViewPlugIn);
   EXPECT_EQ(view.cancels, std::vector<bool>{false});
   EXPECT_EQ(StoreNumber(kConfigureHandle), -1);
-  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
+  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, 5000u}}));
   // A second removal notice changes nothing.
   f.OnDeviceRemoval();
 
@@ -643,7 +745,7 @@ TEST_F(MainFrameTest, PrimaryArrivalDuringAStepwiseLoadAbandonsItAndReconnectsLa
   EXPECT_FALSE(f.busy());
   EXPECT_FALSE(view.busyShown);
   EXPECT_TRUE(view.controlsEnabled);
-  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, kRetryPeriodMs}}));
+  EXPECT_EQ(view.timers, (std::map<int, uint32_t>{{kTimerRetry, 5000u}}));
   f.OnTimer(kTimerRetry);
   EXPECT_TRUE(f.ready());
   EXPECT_FALSE(f.fallbackConnection());
@@ -893,8 +995,8 @@ TEST_F(MainFrameTest, MacroAreaReadAnswersTheRequester) {
 TEST_F(MainFrameTest, ExitAndCancel) {
   MainFrame& f = Connected();
   EXPECT_EQ(StoreNumber(kProcessHandle), kMainWindow);
-  view.timers[kTimerSaveStep] = kStepPeriodMs;
-  view.timers[kTimerMacroNames] = kStepPeriodMs;
+  view.timers[kTimerSaveStep] = 10;
+  view.timers[kTimerMacroNames] = 10;
   f.BeginDialog();
   Mouse().ClearTrace();
   f.Cancel();

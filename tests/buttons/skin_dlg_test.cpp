@@ -82,7 +82,7 @@ class ScriptedHost : public SkinDlgHost {
  public:
   bool ShowWarning() override {
     ++warnings;
-    return true;
+    return warningAnswer;
   }
   std::optional<uint8_t> AskRepeatCount(uint8_t) override { return repeatAnswer; }
   std::optional<bool> RunLevelsEditor() override { return levelsAnswer; }
@@ -91,10 +91,26 @@ class ScriptedHost : public SkinDlgHost {
     return program;
   }
   int warnings = 0;
+  bool warningAnswer = true;  // OK
   std::optional<uint8_t> repeatAnswer;
   std::optional<bool> levelsAnswer;
   std::optional<std::u16string> program;
   std::u16string chooserStart;
+};
+
+// Sleeps without sleeping; each pause is noted after the commands sent so far.
+class TraceClock : public Clock {
+ public:
+  void SleepMs(uint32_t ms) override { sleeps.push_back({mouse ? Commands(*mouse).size() : 0, ms}); }
+  uint64_t NowMs() override { return 0; }
+  bool WaitFor(DoneSignal& done, uint32_t) override { return done.WaitReal(std::chrono::seconds(5)); }
+  struct Sleep {
+    size_t afterCommands;
+    uint32_t ms;
+    bool operator==(const Sleep&) const = default;
+  };
+  std::vector<Sleep> sleeps;
+  const VirtualMouse* mouse = nullptr;
 };
 
 class SkinDlgTest : public ::testing::Test {
@@ -391,6 +407,85 @@ TEST_F(SkinDlgTest, TheOnlyClickButtonKeepsClickUntilASecondOneExists) {
   EXPECT_EQ(request[0], 6);
 }
 
+// The warning keeps CLICK: after OK the page is Single Key (the record still
+// CLICK) and Apply is enabled as after any choice; a warning closed any other
+// way leaves the dialog as it was, Apply still disabled.
+TEST_F(SkinDlgTest, TheWarningsAnswerDecidesWhetherTheChoiceGoesOn) {
+  for (int s = 0; s < 9; ++s) SetImageRecord(s, s == 0 ? ButtonRecord{1, 1, 0, 0, 0} : ButtonRecord{1, 2, 0, 0, 0});
+  struct Case {
+    const char* name;
+    std::function<void(CSkinDlgCore&)> choose;
+  };
+  const Case cases[] = {
+      {"another category", [](CSkinDlgCore& d) { d.ChooseCategory(kCategoryLaunch); }},
+      {"the default category", [](CSkinDlgCore& d) { d.ChooseCategory(kCategoryDefault); }},
+      {"another standard function", [](CSkinDlgCore& d) { d.ChooseStandardFunction(2); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool ok : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (ok ? ", OK" : ", closed"));
+      host.warnings = 0;
+      host.warningAnswer = ok;
+      AssignmentRequest request = Request(0);
+      const AssignmentRequest before = request;
+      CSkinDlgCore dlg(kModeAssign, Context(), host);
+      dlg.LoadAssignment(&request);
+      dlg.ShowCategoryOfRecord();
+      ASSERT_FALSE(dlg.applyEnabled());
+      c.choose(dlg);
+      EXPECT_EQ(host.warnings, 1);
+      EXPECT_EQ(request, before) << "the button keeps CLICK";
+      EXPECT_EQ(dlg.category(), kCategorySingleKey);
+      EXPECT_EQ(dlg.page(), kPageSingleKey);
+      EXPECT_EQ(dlg.applyEnabled(), ok);
+    }
+  }
+}
+
+// Page Temporary with the vertical value first in each pair (bit 2 of cell
+// 0x0001): slider 1815 (horizontal) sets record byte 1 + xIndex = b2, slider
+// 1816 (vertical) byte 1 + yIndex = b1; without the bit the other way round.
+TEST_F(SkinDlgTest, TemporarySlidersFollowTheAxisOrder) {
+  for (const bool verticalFirst : {true, false}) {
+    SCOPED_TRACE(verticalFirst ? "vertical first" : "horizontal first");
+    const uint8_t options = static_cast<uint8_t>(trevi.CellValue(kCellOptions));
+    trevi.StoreRead(kCellOptions,
+                    verticalFirst ? (options | kOptionVerticalFirst) : (options & ~kOptionVerticalFirst));
+    store.WriteNumber(XYSwitchName(kProfile), 1);
+    SetImageRecord(6, {16, 40, 60, 0, 0});
+    AssignmentRequest request = Request(6);
+    CSkinDlgCore dlg(kModeAssign, Context(), host);
+    dlg.LoadAssignment(&request);
+    dlg.ShowCategoryOfRecord();
+    ASSERT_EQ(dlg.page(), kPageTemporary);
+    dlg.MoveTemporarySlider(1815, 100);
+    EXPECT_EQ(request[verticalFirst ? 2 : 1], 100);
+    EXPECT_EQ(request[verticalFirst ? 1 : 2], verticalFirst ? 40 : 60);
+    dlg.MoveTemporarySlider(1816, 120);
+    EXPECT_EQ(request[verticalFirst ? 1 : 2], 120);
+    EXPECT_EQ(request[verticalFirst ? 2 : 1], 100);
+    EXPECT_EQ(request[0], 16);
+  }
+}
+
+// The launch path that Apply wrote is put back by a Cancel on page Launch
+// only; on any other page it stays.
+TEST_F(SkinDlgTest, CancelPutsTheLaunchPathBackOnlyOnPageLaunch) {
+  const std::u16string name = std::u16string(LaunchPathName(kProfile, 8));
+  store.WriteText(name, u"C:\\Old\\old.exe");
+  AssignmentRequest request = Request(7);
+  host.program = u"C:\\New\\new.exe";
+  CSkinDlgCore dlg(kModeAssign, Context(), host);
+  dlg.LoadAssignment(&request);
+  dlg.ChooseCategory(kCategoryLaunch);
+  dlg.OnPageButton();
+  dlg.Apply();
+  ASSERT_EQ(store.ReadText(name, 1024).value_or(u""), u"C:\\New\\new.exe");
+  dlg.ChooseCategory(kCategoryDisable);
+  dlg.Cancel();
+  EXPECT_EQ(store.ReadText(name, 1024).value_or(u""), u"C:\\New\\new.exe");
+}
+
 TEST_F(SkinDlgTest, CancelSendsTheSavedRecordOnlyAfterApply) {
   SetImageRecord(5, {9, 0, 0, 0, 0});
   AssignmentRequest request = Request(5);
@@ -651,6 +746,60 @@ TEST_F(SkinDlgTest, LevelsEditorApplyOkAndCancelWithTheVerticalByteFirst) {
   EXPECT_EQ(trevi.CellValue(base + 6), 100);
   EXPECT_TRUE(trevi.Cell(base + 5).dirty);
   EXPECT_FALSE(trevi.Cell(base + 3).dirty);
+}
+
+// Each live byte of the levels editor is followed by a pause of 10 ms before
+// the next command; the level selection needs none.
+TEST_F(SkinDlgTest, LevelsEditorPausesTenMillisecondsAfterEachLiveByte) {
+  TraceClock traced;
+  traced.mouse = mouse.get();
+  SkinDlgContext context = Context();
+  context.clock = &traced;
+  AssignmentRequest request = Request(5);
+  std::vector<TraceClock::Sleep> expected;
+  for (size_t i = 1; i <= 8; ++i) expected.push_back({i, 10});
+  for (const bool apply : {true, false}) {
+    SCOPED_TRACE(apply ? "Apply" : "Cancel");
+    mouse->ClearTrace();
+    traced.sleeps.clear();
+    CSkinDlgCore dlg(kModeLevels, context, host);
+    dlg.LoadAssignment(&request);
+    if (apply) dlg.Apply();
+    else dlg.Cancel();
+    const std::vector<Bytes8> sent = Commands(*mouse);
+    ASSERT_EQ(sent.size(), 9u);
+    EXPECT_EQ(sent[8][1], 0x0F);
+    EXPECT_EQ(sent[8][2], 0x01);
+    EXPECT_EQ(traced.sleeps, expected);
+  }
+}
+
+// OK of the levels editor stores into the profile in force (the low nibble
+// of cell 0x0019), which the main window keeps equal to the profile it
+// edits; with no profile in force (5 or more) it stores nothing.
+TEST_F(SkinDlgTest, LevelsEditorOkStoresIntoTheProfileInForce) {
+  for (const int active : {3, 5}) {
+    SCOPED_TRACE(active);
+    trevi.StoreRead(kCellActiveProfile, static_cast<uint8_t>(0x50 | active));
+    for (int p = 0; p < kProfileCount; ++p) {
+      for (int i = 0; i < 11; ++i) trevi.StoreRead(ProfileBase(p) + i, static_cast<uint8_t>(0x21));
+    }
+    AssignmentRequest request = Request(5);  // the request names profile 1
+    ASSERT_EQ(request[7], kProfile);
+    CSkinDlgCore dlg(kModeLevels, Context(), host);
+    dlg.LoadAssignment(&request);
+    dlg.SelectLevel(0);
+    dlg.MoveLevelSlider(1806, 90);
+    dlg.Ok();
+    for (int p = 0; p < kProfileCount; ++p) {
+      const bool target = p == active;
+      EXPECT_EQ(trevi.CellValue(ProfileBase(p) + 3), target ? 90 : 0x21) << p;
+      EXPECT_EQ(trevi.CellValue(ProfileBase(p) + 4), target ? 90 : 0x21) << p;
+      EXPECT_EQ(trevi.Cell(ProfileBase(p) + 3).dirty != 0, target) << p;
+      EXPECT_FALSE(trevi.Cell(ProfileBase(p) + 5).dirty) << p;
+    }
+    EXPECT_TRUE(Commands(*mouse).empty());
+  }
 }
 
 TEST_F(SkinDlgTest, WithoutAMouseNothingIsSentOrWritten) {

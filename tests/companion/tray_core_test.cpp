@@ -104,14 +104,15 @@ TEST(OsdNotice, EveryTextExistsInEveryLanguage) {
   EXPECT_NE(TrayString(Lang::kGerman, TrayText::kMenuOpen), TrayString(Lang::kEnglish, TrayText::kMenuOpen));
 }
 
+// A notice stays fully visible for 1.5 s, then fades out evenly over 0.3 s.
 TEST(OsdNotice, HoldsThenFadesOut) {
   EXPECT_EQ(NoticeOpacityAt(0), kNoticeOpacity);
-  EXPECT_EQ(NoticeOpacityAt(kNoticeHoldMs), kNoticeOpacity);
-  const unsigned char half = NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs / 2);
-  EXPECT_GT(half, 0);
-  EXPECT_LT(half, kNoticeOpacity);
-  EXPECT_GT(NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs - 1), 0);
-  EXPECT_EQ(NoticeOpacityAt(kNoticeHoldMs + kNoticeFadeMs), 0);
+  EXPECT_EQ(NoticeOpacityAt(1500), kNoticeOpacity);
+  EXPECT_LT(NoticeOpacityAt(1530), kNoticeOpacity);
+  const unsigned char half = NoticeOpacityAt(1650);
+  EXPECT_NEAR(half, kNoticeOpacity / 2, 1);
+  EXPECT_GT(NoticeOpacityAt(1799), 0);
+  EXPECT_EQ(NoticeOpacityAt(1800), 0);
   EXPECT_EQ(NoticeOpacityAt(0xFFFFFFFFu), 0);
 }
 

@@ -521,7 +521,7 @@ TEST(TreviSimHang, AHungSilentOrBusyMouseFailsTheConnectionWithinSeconds) {
          hang.hang = true;
          m.AddFault(hang);
        },
-       TreviTiming::kCommandCallLimitMs + 50},
+       10000 + 50},
       {"silent", [](VirtualMouse& m) { m.InjectNoAnswer(100000); }, 5500},
       {"always busy", [](VirtualMouse& m) { m.SetBusyPolls(1000000); }, 5500},
   };

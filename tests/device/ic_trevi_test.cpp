@@ -473,6 +473,31 @@ TEST(TreviWrite, FourByteWriteAcceptsTheAddressWhateverItsStatus) {
   EXPECT_EQ(wrong.hid.Count(Op::Set), 1);  // a polled answer decides at once
 }
 
+// The answer to a four-byte write names the address in bytes 2 (low) and 3
+// (high); an answer that gets either wrong is another cell's and fails.
+TEST(TreviWrite, FourByteWriteNeedsBothAddressBytesEchoed) {
+  struct Case {
+    const char* name;
+    Bytes answer;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"both echoed", {0x00, 0xB0, 0x08, 0x03}, true},
+      {"high byte of another page", {0x00, 0xB0, 0x08, 0x04}, false},
+      {"high byte zero", {0x00, 0xB0, 0x08, 0x00}, false},
+      {"low byte wrong", {0x00, 0xB0, 0x09, 0x03}, false},
+      {"bytes swapped", {0x00, 0xB0, 0x03, 0x08}, false},
+      {"address one byte late, as a read's", {0x00, 0xB0, 0xC1, 0x08, 0x03}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.hid.QueueGet(kCmd, c.answer);
+    EXPECT_EQ(rig.trevi.WriteDword(0x0308, {1, 2, 3, 4}), c.ok);
+    EXPECT_EQ(rig.hid.Count(Op::Set), 1);
+  }
+}
+
 TEST(TreviWrite, FourByteWriteRetriesFailedTransfers) {
   Rig rig(kKindFallback);
   rig.hid.QueueSet(kCmd, false);                 // pass 1: send fails
@@ -545,6 +570,38 @@ TEST(TreviControl, CommitToAMissingMouseEndsAfterOnePass) {
   for (int i = 0; i < 2; ++i) late.hid.QueueSet(kCmd, false);
   EXPECT_TRUE(late.trevi.SendCommit());
   EXPECT_EQ(late.hid.Count(Op::Set, kCmd), 4);
+}
+
+// The status query: control 0x11, 50 ms for the controller, one read. The
+// answer counts only as 0x00, 0xB0, 0xC4; charging needs bytes 3 and 6 both
+// 1; byte 5 is the battery measure.
+TEST(TreviControl, StatusQueryAcceptsOnlyItsOwnAnswer) {
+  struct Case {
+    const char* name;
+    Bytes answer;
+    bool ok;
+    bool charging;
+    int battery;
+  };
+  const Case cases[] = {
+      {"charging", {0x00, 0xB0, 0xC4, 0x01, 0xFF, 60, 0x01}, true, true, 60},
+      {"not charging", {0x00, 0xB0, 0xC4, 0x01, 0xFF, 58, 0x00}, true, false, 58},
+      {"busy", {0x00, 0xB1, 0xC4, 0x01, 0xFF, 60, 0x01}, false, false, -1},
+      {"a read's echo", {0x00, 0xB0, 0xC0, 0x01, 0xFF, 60, 0x01}, false, false, -1},
+      {"another report id", {0x01, 0xB0, 0xC4, 0x01, 0xFF, 60, 0x01}, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.hid.QueueGet(kCmd, c.answer);
+    DeviceStatus status;
+    status.batteryValue = -1;
+    EXPECT_EQ(rig.trevi.ReadStatus(status), c.ok);
+    EXPECT_EQ(status.charging, c.charging);
+    EXPECT_EQ(status.batteryValue, c.battery);
+    EXPECT_EQ(rig.commands(), (std::vector<Bytes>{Request({0xC4, 0x11, 0x00, 0x00})}));
+    EXPECT_EQ(rig.clock.NowMs(), 50u);
+  }
 }
 
 TEST(TreviControl, ReceiveRawReturnsThePrefilledBuffer) {
@@ -761,6 +818,65 @@ TEST(TreviBlock, BlockGetRetriesUntilTheHeaderIsRight) {
   EXPECT_FALSE(never.trevi.BlockGet(5, buffer.data(), buffer.size()));
   EXPECT_EQ(never.hid.Count(Op::Get, kBlk), 10);
   EXPECT_EQ(never.clock.NowMs(), 10 * 176u);
+}
+
+// A block answer counts only with status 0xB0 in byte 0 and the report id
+// asked for in byte 1: an answer to another report (a name part where the
+// settings were asked for, a macro block) is not taken, and the read tries
+// again 176 ms later.
+TEST(TreviBlock, BlockGetTakesOnlyAnAnswerToItsOwnReport) {
+  struct Case {
+    const char* name;
+    uint8_t asked;
+    size_t length;
+    Bytes wrong;
+  };
+  const Case cases[] = {
+      {"settings asked, name answered", 5, 86, BlockAnswer(6, 0, 86, {0x77})},
+      {"settings asked, macro answered", 5, 86, BlockAnswer(4, 0, 86, {0x77})},
+      {"name asked, settings answered", 6, 52, BlockAnswer(5, 0, 52, {0x77})},
+      {"macro asked, settings answered", 4, 261, BlockAnswer(5, 0, 261, {0x77})},
+      {"report id in byte 0", 5, 86, Bytes{0x05, 0x05, 0x00, 0x00, 0x77}},
+      {"status busy", 5, 86, Bytes{0xB1, 0x05, 0x00, 0x00, 0x77}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.AddBlockInterface();
+    rig.hid.QueueGet(kBlk, c.wrong);
+    rig.hid.QueueGet(kBlk, BlockAnswer(c.asked, 0, c.length, {0x11}));
+    std::vector<uint8_t> buffer(c.length, 0);
+    EXPECT_TRUE(rig.trevi.BlockGet(c.asked, buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer[1], c.asked);
+    EXPECT_EQ(buffer[4], 0x11);
+    EXPECT_EQ(rig.hid.Count(Op::Get, kBlk), 2);
+    EXPECT_EQ(rig.clock.NowMs(), 176u);
+
+    Rig never;  // ten answers to another report: the read fails
+    never.AddBlockInterface();
+    for (int i = 0; i < 10; ++i) never.hid.QueueGet(kBlk, c.wrong);
+    EXPECT_FALSE(never.trevi.BlockGet(c.asked, buffer.data(), buffer.size()));
+    EXPECT_EQ(never.hid.Count(Op::Get, kBlk), 10);
+    EXPECT_EQ(never.clock.NowMs(), 10 * 176u);
+  }
+}
+
+// A profile read whose settings come back as another report's answer leaves
+// the settings cells unread; a macro read answered with a settings report
+// delivers nothing.
+TEST(TreviBlock, AnAnswerToAnotherReportIsNeverTakenAsProfileOrMacro) {
+  Rig rig;
+  rig.AddBlockInterface();
+  for (int i = 0; i < 10; ++i) rig.hid.QueueGet(kBlk, BlockAnswer(6, 2, 86, Bytes(81, 0x44)));
+  EXPECT_FALSE(rig.trevi.ReadProfileBlock(2));
+  for (int i = 0; i < 81; ++i) EXPECT_EQ(rig.trevi.Cell(0x200 + i).valid, 0) << i;
+
+  Rig macro;
+  macro.AddBlockInterface();
+  for (int i = 0; i < 10; ++i) macro.hid.QueueGet(kBlk, BlockAnswer(5, 7, 261, Bytes(256, 0x44)));
+  std::array<uint8_t, 256> block{};
+  EXPECT_FALSE(macro.trevi.ReadMacroBlock(7, block));
+  EXPECT_EQ(block[0], 0);
 }
 
 Bytes NameData(const std::u16string& name) {

@@ -327,6 +327,78 @@ TEST(SensitivityLive, CancelSendsWhatWasReadAtOpeningOnlyAfterALiveChange) {
   }
 }
 
+// A levels byte whose active level lies beyond its count (or a count of 0)
+// opens on the last level in use: a level the picture has a card for.
+TEST(SensitivityInit, AnActiveLevelBeyondTheCountIsCutBack) {
+  struct Case {
+    uint8_t levelsByte;
+    int count, active, picture;
+  };
+  const Case cases[] = {
+      {0x25, 2, 1, 204}, {0x33, 3, 2, 202}, {0x4F, 4, 3, 199}, {0x03, 1, 0, 205}, {0x12, 1, 0, 205}, {0x21, 2, 1, 204},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levelsByte);
+    Rig rig;
+    rig.Poke(B0 + 2, c.levelsByte);
+    rig.Load();
+    Sens core(0, rig.Deps());
+    core.Init();
+    EXPECT_EQ(core.count(), c.count);
+    EXPECT_EQ(core.active(), c.active);
+    EXPECT_EQ(core.LevelPicture(), c.picture);
+  }
+}
+
+// With the X-Y switch off a pair holds one value: Apply sends the X value
+// for Y as well, even when the pair was read with two different bytes.
+TEST(SensitivityLive, ApplyWithTheSwitchOffSendsXForY) {
+  Rig rig;
+  PokeSensitivity(rig, B0);
+  rig.Load();
+  rig.store.WriteNumber(XYSwitchName(0), 0);
+  Sens core(0, rig.Deps());
+  core.Init();
+  core.Apply();
+  const std::vector<std::string> expected = {
+      Live(3, 16),   kPause, Live(4, 16),  kPause, Live(5, 32),  kPause, Live(6, 32),  kPause,
+      Live(7, 64),   kPause, Live(8, 64),  kPause, Live(9, 100), kPause, Live(10, 100), kPause,
+      Live(2, 0x41), Level(1), Live(1, 0x2A), Tuning(10), kPause, Tuning(10), kPause, Tuning(10)};
+  EXPECT_EQ(rig.Sent(), expected);
+  EXPECT_EQ(rig.Number(XYSwitchName(0)), 0);
+}
+
+// OK stores the values and tries them on the mouse: the same live bytes as
+// Apply, in the same order with the same 10 ms pauses, after the cached
+// writes.
+TEST(SensitivityOK, OKSendsTheLiveApplyAfterStoring) {
+  for (bool xy : {true, false}) {
+    SCOPED_TRACE(xy ? "X-Y switch on" : "X-Y switch off");
+    Rig rig;
+    PokeSensitivity(rig, B0);
+    rig.Load();
+    rig.store.WriteNumber(XYSwitchName(0), xy ? 1 : 0);
+    Sens core(0, rig.Deps());
+    core.Init();
+    core.OnValueSlider(Sens::SliderKind::kX, 40);  // the second level is active
+    core.OnRateButton(1);
+    rig.mouse->ClearTrace();
+    rig.clock.sleeps.clear();
+    ASSERT_TRUE(core.OK());
+    rig.Commit(core);
+    const int y0 = xy ? 17 : 16, y1 = xy ? 33 : 40, y2 = xy ? 65 : 64, y3 = xy ? 101 : 100;
+    const std::vector<std::string> expected = {
+        Live(3, 16),   kPause, Live(4, y0),  kPause, Live(5, 40),  kPause, Live(6, y1),  kPause,
+        Live(7, 64),   kPause, Live(8, y2),  kPause, Live(9, 100), kPause, Live(10, y3), kPause,
+        Live(2, 0x41), Level(1), Live(1, 0x2A), Tuning(10), kPause, Tuning(10), kPause, Tuning(10)};
+    EXPECT_EQ(rig.Sent(), expected);
+    EXPECT_EQ(rig.trevi.CellValue(B0 + 5), 40);
+    EXPECT_TRUE(rig.trevi.Cell(B0 + 5).dirty);
+    EXPECT_EQ(rig.trevi.CellValue(B0 + 0), 4);
+    EXPECT_EQ(rig.mouse->Running().settings[5], 40);
+  }
+}
+
 TEST(SensitivitySettings, CountTuningAndRate) {
   Rig rig;
   PokeSensitivity(rig, B0);
@@ -490,7 +562,10 @@ TEST(LightingPick, WithoutAZoneNothingChangesWithZone1ApplyAndOKCarryThePixel) {
   EXPECT_EQ(core.selectedZone(), -1);
   EXPECT_FALSE(core.changed());
 
+  rig.mouse->ClearTrace();
+  rig.clock.sleeps.clear();
   core.OK();
+  EXPECT_TRUE(rig.Sent().empty()) << "OK only stores: no colour, no lighting command";
   rig.Commit(core);
   EXPECT_EQ(rig.trevi.Cell(B0 + 16).value, picked.red);
   EXPECT_EQ(rig.trevi.Cell(B0 + 17).value, picked.green);

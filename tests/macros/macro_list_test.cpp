@@ -84,7 +84,7 @@ TEST(MacroList, DelaysAttachToTheLineBefore) {
 
   // ... up to the 65535 ms one record holds.
   EXPECT_EQ(list.AppendLine(kOpDelay, 65500), 0);
-  EXPECT_EQ(list.Lines()[0].delayUnits, MacroList::kMaxDelayUnits);
+  EXPECT_EQ(list.Lines()[0].delayUnits, 65536u);
   EXPECT_EQ(list.LineBytes(0), (std::vector<uint8_t>{0x04, 0x01, 0xFF, 0xFF}));
   EXPECT_TRUE(list.IsConsistent());
 }
