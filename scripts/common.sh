@@ -74,12 +74,16 @@ start_display() {
 
 # Openbox with its own settings but none of its key bindings: the keys the
 # tests press (Alt+F4, Windows key, Ctrl+Alt+arrows) reach the programs as
-# they do on Windows.
+# they do on Windows. Wine's stand-in for the notification area (its own
+# window, as the display has no tray) must not take the focus when an icon
+# appears: the notification area of Windows never does.
 start_window_manager() {
   [ "${PELMO_WINDOW_MANAGER:-openbox}" = none ] && return 0
   local rc=$BUILD_ROOT/openbox-rc.xml
   mkdir -p "$BUILD_ROOT"
-  sed '/^<keyboard>/,/^<\/keyboard>/c\<keyboard></keyboard>' /etc/xdg/openbox/rc.xml >"$rc"
+  sed -e '/^<keyboard>/,/^<\/keyboard>/c\<keyboard></keyboard>' \
+      -e '/^<applications>/,/^<\/applications>/c\<applications><application title="Wine System Tray"><focus>no</focus></application></applications>' \
+      /etc/xdg/openbox/rc.xml >"$rc"
   openbox --sm-disable --config-file "$rc" </dev/null >/dev/null 2>&1 &
   WM_PID=$!
   # Managing once it names itself on the root window.

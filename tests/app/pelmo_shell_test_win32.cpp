@@ -304,7 +304,7 @@ TEST_F(PelmoShellTest, TheTrayIconBringsAHiddenWindowBackUnlessTheCompanionOffer
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Pelmo", 0, KEY_ALL_ACCESS, &key), 0);
   const DWORD value = static_cast<DWORD>(reinterpret_cast<uintptr_t>(companion));
   RegSetValueExW(key, L"OSD Handle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  pelmo::test::BringToFront(window_);
+  ASSERT_TRUE(pelmo::test::BringToFront(window_));
   ASSERT_TRUE(ClickItem(window_, 1001));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
   // The icon is decided while the window hides: once its thread answers a

@@ -208,6 +208,8 @@ TEST_F(TrayTest, ForegroundGameSwitchesTheMouseThroughTheHiddenMainWindow) {
   ASSERT_TRUE(WaitUntil([&] { return runningProfile() == 2; }, 30000)) << "profile 3 never reached the mouse";
   EXPECT_EQ(control->Peek(0, 0x0019, 1).value_or(std::vector<uint8_t>{0xFF}).at(0) & 0x0F, 2);
   EXPECT_FALSE(mainShown) << "the main window was shown";
+  // Started for the game, the hidden main window leaves the keyboard with it.
+  EXPECT_EQ(GetForegroundWindow(), gameWindow) << "the hidden main window took the focus from the game";
   // The main window tells the companion, which says so on screen.
   EXPECT_TRUE(WaitUntil([&] {
     HWND notice = Notice();
