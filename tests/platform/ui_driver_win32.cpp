@@ -214,9 +214,22 @@ bool ItemReachable(HWND window, int id, POINT* screen) {
 }
 
 bool ClickItem(HWND window, int id) {
+  // A window that has just appeared may still be placed by the window
+  // manager: the user clicks once it stands still, where the control is then.
+  RECT last{};
+  int still = 0;
+  WaitFor([&] {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    still = EqualRect(&r, &last) ? still + 1 : 0;
+    last = r;
+    return still >= 8;
+  }, 2000);
   POINT p{};
   if (!ItemReachable(window, id, &p)) return false;
   if (!MoveMouseTo(p)) return false;
+  POINT now{};
+  if (!ItemReachable(window, id, &now) || now.x != p.x || now.y != p.y) return false;
   LeftButton(true);
   LeftButton(false);
   return true;
