@@ -5,6 +5,11 @@
 #     build it runs under Wine (CMAKE_CROSSCOMPILING_EMULATOR). STRICT_PLATFORM:
 #     any use of the machine's registry key or HID stack fails the test.
 #
+#   pelmo_no_skips(test ...)
+#     for entries that run some of a program's tests in one setting (a locale):
+#     a skipped test, or a filter that matched none, fails the entry instead
+#     of showing it as passed.
+#
 #   pelmo_add_fuzzer(NAME name SOURCES f.cpp LIBS ... [CORPUS dir] [SECONDS n])
 #     native clang builds only: a libFuzzer target run for a bounded time by CTest.
 
@@ -25,6 +30,10 @@ function(pelmo_add_test)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+function(pelmo_no_skips)
+  set_tests_properties(${ARGN} PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests")
 endfunction()
 
 function(pelmo_add_fuzzer)

@@ -3,9 +3,10 @@
 # The virtual mouse keeps its committed memory in build/virtual-mouse.bin, so
 # settings survive a restart the way they do on a real mouse.
 #
-# On a machine without a display it starts Xvfb instead, runs Pelmo there and
-# saves pictures of its pages to build/screenshots/ (main-page3.png: the
-# configuration page; main-page0.png: the page shown without a mouse).
+# On a machine without a display it starts Xvfb with a window manager (as a
+# desktop has) instead, runs Pelmo there and saves pictures of its pages to
+# build/screenshots/ (main-page3.png: the configuration page; main-page0.png:
+# the page shown without a mouse).
 source "$(dirname "$0")/common.sh"
 install_missing_packages
 # The five programs (Pelmo, the companion, the hook library, pelmo-cli, the

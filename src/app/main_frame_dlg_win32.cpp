@@ -395,8 +395,15 @@ INT_PTR CMainFrameDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam) frame_.ClearPublishedState();
       return FALSE;
     case WM_WINDOWPOSCHANGING:
-      // Started hidden: the modal run's own showing stays off until "Show".
-      if (keepHidden_) reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+      // Started hidden: the modal run's own showing stays off until "Show",
+      // and so does the activation that comes with it: a window nobody sees
+      // must not take the keyboard from the program in front (a game the
+      // companion started this one for).
+      if (keepHidden_) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        pos->flags &= ~SWP_SHOWWINDOW;
+        pos->flags |= SWP_NOACTIVATE;
+      }
       return FALSE;
     case WM_ERASEBKGND: {
       if (page_ < 0 || page_ > 3 || !PagePicture(page_)) return FALSE;

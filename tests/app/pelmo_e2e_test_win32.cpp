@@ -1,6 +1,7 @@
 // End to end: Pelmo.exe under Wine on the virtual mouse, driven from outside
-// through its window and checked through the virtual mouse's control channel
-// (memory, transfer trace, unplugging) and the profile files.
+// with real clicks and keys on its windows and checked through the virtual
+// mouse's control channel (memory, transfer trace, unplugging) and the
+// profile files.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -13,21 +14,23 @@
 #include <vector>
 
 #include "app/pelmo_process_win32.h"
+#include "platform/ui_driver_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
 namespace {
 
 using pelmo::CVirtualMouseControl;
+using pelmo::test::ChooseListLine;
+using pelmo::test::ClickItem;
+using pelmo_test::DataFolder;
+using pelmo_test::FindMessageBox;
 using pelmo_test::FindProcessWindow;
 using pelmo_test::ItemText;
 using pelmo_test::OnConfigurationPage;
 using pelmo_test::Pelmo;
 using pelmo_test::WaitFor;
 using pelmo_test::WindowSize;
-using pelmo_test::DataFolder;
-using pelmo_test::FindMessageBox;
-using pelmo_test::FindProcessWindow;
 
 constexpr int kProfile0 = 0x100;  // B(0)
 
@@ -82,6 +85,16 @@ class PelmoEndToEnd : public ::testing::Test {
   void ShowAndWaitForPage3() {
     PostMessageW(window_, WM_COMMAND, pelmo_test::kCmdShow, 0);
     ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
+    ASSERT_TRUE(pelmo::test::BringToFront(window_)) << "the window does not come to the front";
+  }
+  // The message box the last click opened, answered by a click on its button.
+  void Answer(int button) {
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
+        << "no message box";
+    ASSERT_TRUE(ClickItem(box, button)) << "the box's button " << button << " cannot be clicked";
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000))
+        << "the box stayed";
   }
 
   std::optional<Pelmo> pelmo_;
@@ -121,12 +134,11 @@ TEST_F(PelmoEndToEnd, LightingModeButtonsSendTheLiveBytes) {
   ASSERT_TRUE(control_->Poke(0, kProfile0 + 0x0F, {0x0B}));
   ShowAndWaitForPage3();
   ASSERT_TRUE(control_->ClearTrace(0));
-  // Battle is already shown: nothing is sent.
-  PostMessageW(window_, WM_COMMAND, 1120, 0);
-  Sleep(1000);
-  EXPECT_TRUE(LiveBytes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{})).empty());
-  // Normal: offset 0x0B takes 1 and 0x0F takes 2 in bits 0..1.
-  PostMessageW(window_, WM_COMMAND, 1119, 0);
+  // Battle is already shown: nothing is sent, and no word about battle mode.
+  ASSERT_TRUE(ClickItem(window_, 1120));
+  // Normal: offset 0x0B takes 1 and 0x0F takes 2 in bits 0..1. Its bytes
+  // are the only ones in the trace: the click on Battle before it sent none.
+  ASSERT_TRUE(ClickItem(window_, 1119)) << "Normal cannot be clicked (a box in front?)";
   std::vector<std::pair<int, int>> live;
   EXPECT_TRUE(WaitFor([&] {
     live = LiveBytes(control_->Trace(0).value_or(std::vector<pelmo::VirtualTransfer>{}));
@@ -134,6 +146,7 @@ TEST_F(PelmoEndToEnd, LightingModeButtonsSendTheLiveBytes) {
   }, 5000));
   const std::vector<std::pair<int, int>> expected{{0x0B, 0x05}, {0x0F, 0x0A}};
   EXPECT_EQ(live, expected);
+  EXPECT_EQ(FindMessageBox(pelmo_->Id(), window_), nullptr);
   // The change waits for Apply, which is now available.
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
 }
@@ -146,9 +159,15 @@ TEST_F(PelmoEndToEnd, RenameAndApplyWritesTheNameIntoTheMouseAndRenamesTheFile) 
   ShowAndWaitForPage3();
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder / L"Profile#1.PF"); }, 5000));
   const int commitsBefore = control_->Commits(0).value_or(-1);
-  SendMessageW(GetDlgItem(window_, 1098), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Sniper"));
+  // The user clicks into the name, clears it and types the new one.
+  ASSERT_TRUE(ClickItem(window_, 1098));
+  pelmo::test::Tap(VK_END);
+  for (int i = 0; i < 20; ++i) pelmo::test::Tap(VK_BACK);
+  ASSERT_TRUE(pelmo::test::Type(L"Sniper"));
+  ASSERT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Sniper"; }, 3000)) << ItemText(window_, 1098);
+  EXPECT_EQ(control_->Commits(0).value_or(-1), commitsBefore) << "saved before Enter";
   // Enter released in the name edit saves, as Apply does.
-  PostMessageW(window_, WM_KEYUP, 0, 0);
+  pelmo::test::Tap(VK_RETURN);
   std::vector<uint8_t> expected{12};
   for (char c : std::string("Sniper")) expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
   EXPECT_TRUE(WaitFor([&] {
@@ -164,29 +183,29 @@ TEST_F(PelmoEndToEnd, SwitchingProfileWithPendingChangesAsksFirst) {
   StartHidden();
   ShowAndWaitForPage3();
   // A lighting-mode switch leaves the profile changed.
-  PostMessageW(window_, WM_COMMAND, 1120, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);  // the battle-mode information
+  ASSERT_TRUE(ClickItem(window_, 1120));
+  ASSERT_NO_FATAL_FAILURE(Answer(IDOK));  // the battle-mode information
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 5000));
   const int commits = control_->Commits(0).value_or(-1);
 
   // The negative answer keeps profile 1 and its changes.
-  PostMessageW(window_, WM_COMMAND, 1131, 0);
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
-      << "no question before switching";
-  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
-  Sleep(500);
-  EXPECT_EQ(ItemText(window_, 1098), L"Profile#1");
+  ASSERT_TRUE(WaitFor([&] { return pelmo::test::ItemReachable(window_, 1131); }, 5000));
+  ASSERT_TRUE(ClickItem(window_, 1131));
+  ASSERT_NO_FATAL_FAILURE(Answer(IDCANCEL)) << "no question before switching";
+  // Asked again, the same question comes, so the changes are still pending;
+  // by then the first answer has been dealt with, and it switched nothing
+  // and saved nothing.
+  ASSERT_TRUE(WaitFor([&] { return pelmo::test::ItemReachable(window_, 1131); }, 5000));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, 1013)));
+  ASSERT_TRUE(ClickItem(window_, 1131));
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) != nullptr; }, 5000))
+      << "the changes were dropped: no question the second time";
+  EXPECT_EQ(ItemText(window_, 1098), L"Profile#1");
   EXPECT_EQ(control_->RunningProfile(0).value_or(-1), 0);
   EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
 
   // The positive answer saves profile 1, then switches to profile 2.
-  PostMessageW(window_, WM_COMMAND, 1131, 0);
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NO_FATAL_FAILURE(Answer(IDOK));
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Profile#2"; }, 10000)) << ItemText(window_, 1098).c_str();
   EXPECT_GT(control_->Commits(0).value_or(-1), commits);
   EXPECT_EQ(control_->PeekCommitted(0, kProfile0 + 0x0F, 1).value_or(std::vector<uint8_t>{0}).at(0) & 0x03, 0x03)
@@ -206,17 +225,16 @@ TEST_F(PelmoEndToEnd, ResetAsksThenWritesTheDefaultsIntoTheMouse) {
   ShowAndWaitForPage3();
   const int commits = control_->Commits(0).value_or(-1);
 
-  PostMessageW(window_, WM_COMMAND, 1006, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
-  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
-  Sleep(500);
+  ASSERT_TRUE(ClickItem(window_, 1006));
+  ASSERT_NO_FATAL_FAILURE(Answer(IDCANCEL));
+  // Reset again: once its question is up, the negative answer has been dealt
+  // with, and it wrote nothing.
+  ASSERT_TRUE(WaitFor([&] { return pelmo::test::ItemReachable(window_, 1006); }, 5000));
+  ASSERT_TRUE(ClickItem(window_, 1006));
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) != nullptr; }, 5000));
   EXPECT_EQ(control_->Commits(0).value_or(-1), commits) << "reset without the positive answer";
-
-  PostMessageW(window_, WM_COMMAND, 1006, 0);
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_NE(control_->Peek(0, kProfile0, 0x51), defaults);
+  ASSERT_NO_FATAL_FAILURE(Answer(IDOK));
   EXPECT_TRUE(WaitFor([&] { return control_->Commits(0).value_or(-1) > commits; }, 10000));
   EXPECT_EQ(control_->Peek(0, kProfile0, 0x51), defaults) << "the settings cells are not the defaults";
   EXPECT_EQ(control_->PeekCommitted(0, kProfile0, 0x51), defaults);
@@ -229,12 +247,12 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
   std::filesystem::remove(file, ignored);
   StartHidden();
   ShowAndWaitForPage3();
-  PostMessageW(window_, WM_COMMAND, 1115, 0);
+  ASSERT_TRUE(ClickItem(window_, 1115));
   ASSERT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"NewPF"; }, 5000)) << ItemText(window_, 1098).c_str();
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, 1013)));
   EXPECT_FALSE(std::filesystem::exists(file)) << "written before Apply";
 
-  PostMessageW(window_, WM_COMMAND, 1013, 0);
+  ASSERT_TRUE(ClickItem(window_, 1013));
   std::vector<uint8_t> expected{10};
   for (char c : std::string("NewPF")) expected.insert(expected.end(), {static_cast<uint8_t>(c), 0});
   EXPECT_TRUE(WaitFor([&] {
@@ -244,18 +262,15 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(file); }, 3000));
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) == FALSE; }, 3000));
 
-  // Delete asks first; the negative answer keeps the file.
-  PostMessageW(window_, WM_COMMAND, 1116, 0);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
-      << "1116 did not ask";
-  PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
-  Sleep(300);
-  EXPECT_TRUE(std::filesystem::exists(file));
-  PostMessageW(window_, WM_COMMAND, 1116, 0);
-  ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000));
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  // Delete asks first; the negative answer keeps the file: once Delete's
+  // question is up again, the first answer has been dealt with.
+  ASSERT_TRUE(ClickItem(window_, 1116));
+  ASSERT_NO_FATAL_FAILURE(Answer(IDCANCEL)) << "1116 did not ask";
+  ASSERT_TRUE(WaitFor([&] { return pelmo::test::ItemReachable(window_, 1116); }, 5000));
+  ASSERT_TRUE(ClickItem(window_, 1116));
+  ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) != nullptr; }, 5000));
+  EXPECT_TRUE(std::filesystem::exists(file)) << "deleted without the positive answer";
+  ASSERT_NO_FATAL_FAILURE(Answer(IDOK));
   EXPECT_TRUE(WaitFor([&] { return !std::filesystem::exists(file); }, 5000)) << "1116 kept the file";
   // The list no longer offers the deleted file and its box shows nothing.
   HWND combo = GetDlgItem(window_, 1814);
@@ -270,20 +285,7 @@ TEST_F(PelmoEndToEnd, NewProfileIsWrittenByApplyAndDeleteRemovesItsFile) {
 TEST_F(PelmoEndToEnd, RealClickOnProfileButtonTwoSwitchesTheMouse) {
   StartHidden();
   ShowAndWaitForPage3();
-  RECT button{};
-  GetWindowRect(GetDlgItem(window_, 1131), &button);
-  const int x = (button.left + button.right) / 2;
-  const int y = (button.top + button.bottom) / 2;
-  SetForegroundWindow(window_);
-  SetCursorPos(x, y);
-  Sleep(200);
-  INPUT clicks[2]{};
-  clicks[0].type = clicks[1].type = INPUT_MOUSE;
-  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ASSERT_EQ(SendInput(1, &clicks[0], sizeof(INPUT)), 1u);
-  Sleep(100);
-  ASSERT_EQ(SendInput(1, &clicks[1], sizeof(INPUT)), 1u);
+  ASSERT_TRUE(ClickItem(window_, 1131));
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Profile#2"; }, 10000)) << ItemText(window_, 1098).c_str();
   EXPECT_TRUE(WaitFor([&] { return control_->RunningProfile(0).value_or(-1) == 1; }, 5000));
   // The active profile is stored in cell 0x19 of the mouse.
@@ -312,10 +314,12 @@ TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
   }, 5000));
   EXPECT_TRUE(LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{})).empty());
 
-  // The second line: the first mouse is restored (3), the second blinks.
+  // The user picks the second line: the first mouse is restored (3), the
+  // second blinks.
   ASSERT_TRUE(control_->ClearTrace(0));
-  SendMessageW(combo, CB_SETCURSEL, 1, 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  ASSERT_TRUE(pelmo::test::BringToFront(dialog));
+  ASSERT_TRUE(ChooseListLine(dialog, 1000, 1)) << "the list cannot be opened and clicked";
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(combo, CB_GETCURSEL, 0, 0) == 1; }, 5000));
   EXPECT_TRUE(WaitFor([&] {
     const auto modes = LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{}));
     return modes.size() >= 2 && modes[0] == 0x00 && modes[1] == 0x02;
@@ -324,7 +328,7 @@ TEST_F(PelmoEndToEnd, WithTwoMiceTheSelectionDialogBlinksTheHighlightedOne) {
   EXPECT_EQ(first, std::vector<int>{0x03});
 
   // OK restores the second mouse and connects to it.
-  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(ClickItem(dialog, IDOK));
   EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
   const auto second = LedModes(control_->Trace(1).value_or(std::vector<pelmo::VirtualTransfer>{}));
   ASSERT_FALSE(second.empty());

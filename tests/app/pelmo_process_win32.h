@@ -150,6 +150,14 @@ inline std::wstring ItemText(HWND w, int id) {
   return text;
 }
 
+// True once the thread of window `w` (of any process) has answered a message
+// sent now: what a command that thread was running when its effect showed
+// has finished by then.
+inline bool Answers(HWND w, UINT ms = 10000) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, ms, &result) != 0;
+}
+
 // Page 3 is the 960 x 660 configuration page with its profile buttons shown.
 inline bool OnConfigurationPage(HWND w) {
   const SIZE size = WindowSize(w);

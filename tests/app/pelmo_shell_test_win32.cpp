@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelmo::CVirtualMouseControl;
+using pelmo::test::AskedText;
+using pelmo::test::ChooseListLine;
+using pelmo::test::ClickItem;
 using pelmo_test::DataFolder;
 using pelmo_test::FindMessageBox;
 using pelmo_test::FindProcessWindow;
@@ -53,24 +56,6 @@ std::wstring WindowText(HWND w) {
   wchar_t text[256] = {};
   GetWindowTextW(w, text, 256);
   return text;
-}
-// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
-std::wstring AskedText(HWND w) {
-  wchar_t text[256] = {};
-  SendMessageW(w, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-// A click in the middle of a control of another process's window.
-void ClickItem(HWND window, int id) {
-  HWND item = GetDlgItem(window, id);
-  RECT r{};
-  GetClientRect(item, &r);
-  pelmo::test::Click(item, r.right / 2, r.bottom / 2);
-}
-
-// The open list of a drop-down combo box of the process (class ComboLBox).
-HWND DroppedList(DWORD pid) {
-  return FindProcessWindowWhere(pid, [](HWND w) { return WindowClass(w) == L"ComboLBox"; });
 }
 
 class PelmoShellTest : public ::testing::Test {
@@ -130,17 +115,20 @@ TEST_F(PelmoShellTest, ChoosingAFileInTheListWithTheMouseLoadsItAndApplyWritesTh
   EXPECT_EQ(AskedText(combo), L"Profile#1");
 
   // Open the list with the skinned arrow and click the entry.
-  ClickItem(window_, 1786);
+  ASSERT_TRUE(ClickItem(window_, 1786));
   ASSERT_TRUE(WaitFor([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000));
   HWND list = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (list = DroppedList(pelmo_->Id())) != nullptr; }, 3000));
+  ASSERT_TRUE(WaitFor([&] {
+    list = FindProcessWindowWhere(pelmo_->Id(), [](HWND w) { return WindowClass(w) == L"ComboLBox"; });
+    return list != nullptr;
+  }, 3000));
   const int itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
   pelmo::test::Click(list, 20, index * itemHeight + itemHeight / 2);
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Alpha"; }, 5000)) << ItemText(window_, 1098);
   EXPECT_EQ(AskedText(combo), L"Alpha");
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
 
-  ClickItem(window_, 1013);
+  ASSERT_TRUE(ClickItem(window_, 1013));
   EXPECT_TRUE(WaitFor([&] { return Committed(kProfile0 + 0x51, 11) == name; }, 10000))
       << "the name did not reach the mouse";
   EXPECT_EQ(Committed(kProfile0 + kReportInterval, 1), std::vector<uint8_t>{interval});
@@ -161,14 +149,14 @@ TEST_F(PelmoShellTest, ANameNoFileCanHoldIsRefusedBeforeAnythingIsWritten) {
   HWND edit = GetDlgItem(window_, 1098);
   // The edit takes no more than the 19 characters a name may have.
   EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 19);
-  ClickItem(window_, 1098);
+  ASSERT_TRUE(ClickItem(window_, 1098));
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) == FALSE; }, 2000));
   pelmo::test::Tap(VK_END);
   for (int i = 0; i < 20; ++i) pelmo::test::Tap(VK_BACK);
   for (WORD key : {WORD('A'), WORD(VK_OEM_2), WORD('B')}) pelmo::test::Tap(key);  // "a/b"
   ASSERT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"a/b"; }, 3000)) << ItemText(window_, 1098);
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
-  ClickItem(window_, 1013);
+  ASSERT_TRUE(ClickItem(window_, 1013));
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
       << "no word about the refused name";
@@ -181,15 +169,15 @@ TEST_F(PelmoShellTest, ANameNoFileCanHoldIsRefusedBeforeAnythingIsWritten) {
       },
       reinterpret_cast<LPARAM>(&said));
   EXPECT_NE(said.find(L"profile name"), std::wstring::npos) << said;
-  ClickItem(box, IDOK);
+  ASSERT_TRUE(ClickItem(box, IDOK));
   ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
-  Sleep(500);
+  // Apply is offered again once the answer has been dealt with; by then
+  // nothing may have been written.
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 5000))
+      << "the change was dropped";
   EXPECT_EQ(Committed(kProfile0 + 0x51, 47), before);
   EXPECT_EQ(control_->Commits(0).value_or(-1), commits);
   EXPECT_FALSE(fs::exists(DataFolder() / L"a"));
-  // (Wine without a window manager takes two seconds to close an active box.)
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 5000))
-      << "the change was dropped";
   EXPECT_EQ(ItemText(window_, 1098), L"a/b") << "the typed name was lost";
 }
 
@@ -201,11 +189,12 @@ TEST_F(PelmoShellTest, TheLinkSwitchAsksForAProgramFirstAndStaysOffWithoutOne) {
   }
   Start();
   ShowAndWaitForPage3();
-  ClickItem(window_, 1817);
+  ASSERT_TRUE(ClickItem(window_, 1817));
   HWND chooser = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (chooser = FindMessageBox(pelmo_->Id(), window_)) != nullptr; }, 5000))
       << "the switch did not ask for the program";
-  PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(WaitFor([&] { return pelmo::test::ItemReachable(chooser, IDCANCEL); }, 5000));
+  ASSERT_TRUE(ClickItem(chooser, IDCANCEL));
   ASSERT_TRUE(WaitFor([&] { return FindMessageBox(pelmo_->Id(), window_) == nullptr; }, 5000));
   // Without a program nothing changed: the switch stays off, Apply has
   // nothing to write.
@@ -260,7 +249,7 @@ TEST_F(PelmoShellTest, HelpOnAFirstStartOpensTheQuickGuideByItsFullPath) {
   Start(L"");
   ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); })) << "no configuration page";
   pelmo::test::BringToFront(window_);
-  ClickItem(window_, 1008);
+  ASSERT_TRUE(ClickItem(window_, 1008));
   std::string opened;
   EXPECT_TRUE(WaitFor([&] {
     const std::vector<uint8_t> bytes = ReadAll(record);
@@ -293,7 +282,7 @@ TEST_F(PelmoShellTest, TheTrayIconBringsAHiddenWindowBackUnlessTheCompanionOffer
   ShowAndWaitForPage3();
   EXPECT_TRUE(WaitFor([&] { return !(TrayWindow() && IsWindowVisible(TrayWindow())); }, 5000))
       << "an icon while the window shows";
-  ClickItem(window_, 1001);  // close: the window hides
+  ASSERT_TRUE(ClickItem(window_, 1001));  // close: the window hides
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
   HWND tray = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (tray = TrayWindow()) != nullptr && IsWindowVisible(tray); }, 5000))
@@ -315,10 +304,12 @@ TEST_F(PelmoShellTest, TheTrayIconBringsAHiddenWindowBackUnlessTheCompanionOffer
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Pelmo", 0, KEY_ALL_ACCESS, &key), 0);
   const DWORD value = static_cast<DWORD>(reinterpret_cast<uintptr_t>(companion));
   RegSetValueExW(key, L"OSD Handle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  pelmo::test::BringToFront(window_);
-  ClickItem(window_, 1001);
+  ASSERT_TRUE(pelmo::test::BringToFront(window_));
+  ASSERT_TRUE(ClickItem(window_, 1001));
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window_); }, 5000));
-  Sleep(1000);
+  // The icon is decided while the window hides: once its thread answers a
+  // message, the decision has been taken.
+  ASSERT_TRUE(pelmo_test::Answers(window_));
   EXPECT_FALSE(TrayWindow() && IsWindowVisible(TrayWindow())) << "two icons for one product";
   const DWORD none = 0;
   RegSetValueExW(key, L"OSD Handle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&none), sizeof none);
@@ -342,10 +333,10 @@ TEST_F(PelmoShellTest, TheSelectionDialogHoldsDeviceNoticesAndRechecksTheMiceAft
   EXPECT_EQ(FindProcessWindow(pelmo_->Id(), L"Zentra Wireless Korvo"), dialog) << "the dialog was replaced";
   EXPECT_FALSE(IsWindowVisible(window_) && OnConfigurationPage(window_));
   // The user picks the mouse that is gone: the one still attached is taken.
-  HWND combo = GetDlgItem(dialog, 1000);
-  SendMessageW(combo, CB_SETCURSEL, 1, 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(pelmo::test::BringToFront(dialog));
+  ASSERT_TRUE(ChooseListLine(dialog, 1000, 1)) << "the list cannot be opened and clicked";
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(ClickItem(dialog, IDOK));
   EXPECT_TRUE(WaitFor([&] { return OnConfigurationPage(window_); }, 20000)) << "not connected to the mouse left";
   EXPECT_EQ(FindProcessWindow(pelmo_->Id(), L"Zentra Wireless Korvo"), nullptr);
 }

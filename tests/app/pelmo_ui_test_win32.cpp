@@ -1,12 +1,14 @@
 // Pelmo.exe as a user meets it, under Wine with the virtual mouse: it starts
 // on the configuration page with the mouse's active profile, a second start
 // brings the first window forward and ends, and "-AUTOMATION" starts hidden
-// until the "Show" command arrives.
+// until the "Show" command arrives. Buttons are pressed with real clicks; the
+// "Show" and "Exit" commands come as other programs send them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "app/pelmo_process_win32.h"
+#include "platform/ui_driver_win32.h"
 
 #include <chrono>
 #include <string>
@@ -21,7 +23,7 @@ using pelmo_test::ItemText;
 using pelmo_test::OnConfigurationPage;
 constexpr int kCmdShow = pelmo_test::kCmdShow;
 constexpr int kCmdExit = pelmo_test::kCmdExit;
-constexpr int kHideButton = 1005;
+constexpr int kCloseButton = 1001;  // page 3's close: hides the window
 
 class PelmoUiTest : public ::testing::Test {
  protected:
@@ -77,7 +79,8 @@ TEST_F(PelmoUiTest, WithoutAMouseShowsThePlugInPageAndExitsByItsButton) {
       },
       reinterpret_cast<LPARAM>(&count));
   EXPECT_EQ(visible, 1);
-  PostMessageW(w, WM_COMMAND, 1020, 0);
+  ASSERT_TRUE(pelmo::test::BringToFront(w));
+  ASSERT_TRUE(pelmo::test::ClickItem(w, 1020)) << "1020 cannot be clicked";
   DWORD code = 99;
   ASSERT_TRUE(pelmo.WaitExit(20000, &code)) << "1020 did not end the program";
   EXPECT_EQ(code, 0u);
@@ -88,8 +91,9 @@ TEST_F(PelmoUiTest, SecondStartBringsTheFirstWindowForwardAndEnds) {
   ASSERT_TRUE(first.Started());
   HWND w = nullptr;
   ASSERT_TRUE(WaitFor([&] { return OnConfigurationPage(w = first.Window()); }));
-  PostMessageW(w, WM_COMMAND, kHideButton, 0);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(w); }, 5000)) << "1005 did not hide the window";
+  ASSERT_TRUE(pelmo::test::BringToFront(w));
+  ASSERT_TRUE(pelmo::test::ClickItem(w, kCloseButton)) << "1001 cannot be clicked";
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(w); }, 5000)) << "1001 did not hide the window";
 
   Pelmo second;
   ASSERT_TRUE(second.Started());

@@ -24,7 +24,6 @@ namespace {
 using namespace pelmo_tray_test;
 
 constexpr UINT kOsdNotify = 0x9100;
-constexpr UINT kTrayIconMessage = WM_APP + 1;
 constexpr int kCmdExit = 57665;
 constexpr const wchar_t* kNoticeClass = L"PelmoOsdNotice";
 constexpr const wchar_t* kTrayClass = L"PelmoTrayHost";
@@ -124,23 +123,23 @@ class TrayTest : public ::testing::Test {
   HWND TrayWindow() const { return FindProcessWindow(tray_->Id(), kTrayClass, false); }
   HWND Notice() const { return FindProcessWindow(tray_->Id(), kNoticeClass); }
 
-  // Opens the icon's menu: a real right click on the icon where Wine shows
-  // its own notification area (icons from the left, in the order added);
-  // otherwise, or when that click reached no menu, the message the shell
-  // sends for such a click.
+  // Opens the icon's menu with a real right click on the icon in Wine's own
+  // notification area (icons from the left, in the order added). Null, and
+  // the test fails, when there is no area to click or the click opens no
+  // menu: a user would have no menu either.
   HWND OpenMenu() {
     HWND menu = nullptr;
     auto menuOpen = [&] { return (menu = FindProcessWindow(tray_->Id(), L"#32768")) != nullptr; };
-    HWND area = FindWindowW(nullptr, L"Wine System Tray");
-    if (area && IsWindowVisible(area)) {
-      POINT icon{10, 10};  // the first icon, in the client area
-      ClientToScreen(area, &icon);
-      RightClick(icon);
-      if (WaitUntil(menuOpen, 2000)) return menu;
-      std::printf("the click on the notification area opened no menu; posting the icon's message\n");
+    HWND area = nullptr;
+    if (!WaitUntil([&] { return (area = FindWindowW(nullptr, L"Wine System Tray")) && IsWindowVisible(area); },
+                   5000)) {
+      ADD_FAILURE() << "no notification area shows the icon";
+      return nullptr;
     }
-    PostMessageW(TrayWindow(), kTrayIconMessage, 1, WM_RBUTTONUP);
-    WaitUntil(menuOpen, 5000);
+    POINT icon{10, 10};  // the first icon, in the client area
+    ClientToScreen(area, &icon);
+    RightClick(icon);
+    if (!WaitUntil(menuOpen, 5000)) ADD_FAILURE() << "a right click on the icon opened no menu";
     return menu;
   }
   static void RightClick(POINT at) {
@@ -209,6 +208,8 @@ TEST_F(TrayTest, ForegroundGameSwitchesTheMouseThroughTheHiddenMainWindow) {
   ASSERT_TRUE(WaitUntil([&] { return runningProfile() == 2; }, 30000)) << "profile 3 never reached the mouse";
   EXPECT_EQ(control->Peek(0, 0x0019, 1).value_or(std::vector<uint8_t>{0xFF}).at(0) & 0x0F, 2);
   EXPECT_FALSE(mainShown) << "the main window was shown";
+  // Started for the game, the hidden main window leaves the keyboard with it.
+  EXPECT_EQ(GetForegroundWindow(), gameWindow) << "the hidden main window took the focus from the game";
   // The main window tells the companion, which says so on screen.
   EXPECT_TRUE(WaitUntil([&] {
     HWND notice = Notice();
@@ -336,12 +337,20 @@ TEST_F(TrayTest, EveryNotificationCodeShowsItsNoticeWithoutTakingTheFocus) {
 }
 
 // The companion speaks the language of the application's language file; the
-// test runs once per system language (CTest sets the locale).
+// test runs once per system language (CTest sets the locale and names the
+// language in PELMO_EXPECT_LANGUAGE: a system that came up in another one
+// fails, it does not pass in English).
 TEST_F(TrayTest, NoticesSpeakTheApplicationsLanguage) {
   const LANGID id = GetSystemDefaultLangID();
   const wchar_t* expected = L"Lighting: battle mode";
   if ((id & 0x3FF) == LANG_GERMAN) expected = L"Beleuchtung: Kampfmodus";
   if ((id & 0x3FF) == LANG_FRENCH) expected = L"\u00C9clairage : mode combat";
+  char wanted[8] = {};
+  if (GetEnvironmentVariableA("PELMO_EXPECT_LANGUAGE", wanted, sizeof wanted) > 0) {
+    const std::string code = wanted;
+    const WORD language = code == "de" ? LANG_GERMAN : code == "fr" ? LANG_FRENCH : LANG_ENGLISH;
+    ASSERT_EQ(id & 0x3FF, language) << "the system language is not the one this entry is for (" << code << ")";
+  }
   StartTray();
   PostMessageW(PelmoValues::Window(L"OSD Handle"), kOsdNotify, 10, 1);
   HWND notice = nullptr;

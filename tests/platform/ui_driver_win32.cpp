@@ -155,4 +155,125 @@ void Tap(WORD vk) {
   Key(vk, false);
 }
 
+bool Type(const std::wstring& text) {
+  for (wchar_t c : text) {
+    const SHORT key = VkKeyScanW(c);
+    if (key == -1) return false;
+    const bool shift = (key & 0x0100) != 0;
+    if (shift) Key(VK_SHIFT, true);
+    Tap(static_cast<WORD>(key & 0xFF));
+    if (shift) Key(VK_SHIFT, false);
+  }
+  return true;
+}
+
+namespace {
+
+// Group boxes and statics without SS_NOTIFY answer a hit test with
+// HTTRANSPARENT: a click on them goes to the window below. WindowFromPoint
+// asks no hit test of another process's windows, so the tests do that step.
+bool LetsClicksThrough(HWND w) {
+  wchar_t cls[32] = {};
+  GetClassNameW(w, cls, 32);
+  const LONG style = GetWindowLongW(w, GWL_STYLE);
+  if (_wcsicmp(cls, L"Button") == 0) return (style & BS_TYPEMASK) == BS_GROUPBOX;
+  if (_wcsicmp(cls, L"Static") == 0) return (style & SS_NOTIFY) == 0;
+  return false;
+}
+
+bool Contains(HWND w, POINT screen) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return IsWindowVisible(w) && IsWindowEnabled(w) && PtInRect(&r, screen);
+}
+
+// The window a click at `screen` reaches.
+HWND ClickTarget(POINT screen) {
+  HWND hit = WindowFromPoint(screen);
+  while (hit && LetsClicksThrough(hit)) {
+    HWND below = GetWindow(hit, GW_HWNDNEXT);
+    while (below && !Contains(below, screen)) below = GetWindow(below, GW_HWNDNEXT);
+    hit = below ? below : GetParent(hit);
+  }
+  return hit;
+}
+
+}  // namespace
+
+bool ItemReachable(HWND window, int id, POINT* screen) {
+  HWND item = GetDlgItem(window, id);
+  if (!item || !IsWindowVisible(item) || !IsWindowEnabled(item)) return false;
+  RECT r{};
+  GetClientRect(item, &r);
+  const POINT p = ScreenPoint(item, r.right / 2, r.bottom / 2);
+  if (screen) *screen = p;
+  // WindowFromPoint passes over hidden and disabled windows and honours
+  // window regions.
+  HWND hit = ClickTarget(p);
+  return hit == item || IsChild(item, hit);
+}
+
+bool ClickItem(HWND window, int id) {
+  // A window that has just appeared may still be placed by the window
+  // manager: the user clicks once it stands still, where the control is then.
+  RECT last{};
+  int still = 0;
+  WaitFor([&] {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, id), &r);
+    still = EqualRect(&r, &last) ? still + 1 : 0;
+    last = r;
+    return still >= 8;
+  }, 2000);
+  POINT p{};
+  if (!ItemReachable(window, id, &p)) return false;
+  if (!MoveMouseTo(p)) return false;
+  POINT now{};
+  if (!ItemReachable(window, id, &now) || now.x != p.x || now.y != p.y) return false;
+  LeftButton(true);
+  LeftButton(false);
+  return true;
+}
+
+bool ChooseListLine(HWND window, int id, int index) {
+  HWND combo = GetDlgItem(window, id);
+  if (!ClickItem(window, id)) return false;
+  if (!WaitFor([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5000)) return false;
+  // The open list: the visible ComboLBox window of the combo box's process.
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{0, nullptr};
+  GetWindowThreadProcessId(combo, &search.pid);
+  const auto findList = [&] {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD pid = 0;
+          GetWindowThreadProcessId(w, &pid);
+          wchar_t cls[32] = {};
+          GetClassNameW(w, cls, 32);
+          if (pid == s->pid && IsWindowVisible(w) && std::wstring(cls) == L"ComboLBox") {
+            s->found = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  };
+  if (!WaitFor(findList, 3000)) return false;
+  const int top = static_cast<int>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
+  const int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  if (index < top || height <= 0) return false;
+  Click(search.found, 10, (index - top) * height + height / 2);
+  return true;
+}
+
+std::wstring AskedText(HWND window) {
+  wchar_t text[256] = {};
+  SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
 }  // namespace pelmo::test

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/dialog_win32.h"
@@ -70,5 +71,22 @@ void Click(HWND window, int clientX, int clientY);
 void Wheel(int delta);
 void Key(WORD vk, bool down);
 void Tap(WORD vk);
+// Types the text key by key (Shift held for the characters that need it);
+// only characters the keyboard layout has a key for.
+bool Type(const std::wstring& text);
+
+// A control of a window of any process, clicked in its middle as a user
+// clicks it. False, with nothing clicked, when the control is missing, hidden
+// or disabled or another window covers that point: the click a test means
+// would not reach it.
+bool ClickItem(HWND window, int id);
+// Opens the drop-down list of combo box `id` of `window` (any process) with
+// a click and clicks its line `index`; false when a step cannot be done.
+bool ChooseListLine(HWND window, int id, int index);
+// Where ClickItem would click, and whether that point reaches the control.
+bool ItemReachable(HWND window, int id, POINT* screen = nullptr);
+// The text of a window of any process: WM_GETTEXT itself, since
+// GetWindowText does not ask a window of another process.
+std::wstring AskedText(HWND window);
 
 }  // namespace pelmo::test
