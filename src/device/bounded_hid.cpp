@@ -1,5 +1,7 @@
 #include "device/bounded_hid.h"
 
+#include <atomic>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -139,8 +141,15 @@ enum class Run { Finished, NotStarted, TimedOut };
 // Runs job.body on a worker and waits for it. A job that does not finish in
 // time is abandoned; with `markStuck` its path counts as stuck until the
 // worker returns.
+std::atomic<bool> g_onCallersThread{false};
+
 Run RunBounded(const std::shared_ptr<Job>& job, Clock& clock, uint32_t limitMs,
                 const std::shared_ptr<BoundedHid::StuckPaths>& stuck, bool markStuck) {
+  if (g_onCallersThread.load(std::memory_order_relaxed)) {
+    job->body(*job);
+    job->finished = true;
+    return Run::Finished;
+  }
   const bool started = Pool().Submit([job, stuck] {
     job->body(*job);
     job->done.Raise();
@@ -236,6 +245,8 @@ bool BoundedHid::Call(const std::u16string& path, uint32_t limitMs, std::functio
 }
 
 bool BoundedHid::WaitForWorkers(std::chrono::milliseconds limit) { return Pool().WaitIdle(limit); }
+
+void BoundedHid::RunOnCallersThread(bool on) { g_onCallersThread.store(on, std::memory_order_relaxed); }
 
 int BoundedHid::LiveWorkers() { return Pool().Live(); }
 

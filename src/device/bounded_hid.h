@@ -69,6 +69,12 @@ class BoundedHid {
   static bool WaitForWorkers(std::chrono::milliseconds limit);
   static int LiveWorkers();
 
+  // For fuzzing only: every call runs on the caller's thread, without a
+  // limit. A fuzz backend answers from its input and cannot hang; handing
+  // each call to a worker and waiting for it costs more than the call, and
+  // the fuzzer would run a few inputs a second instead of thousands.
+  static void RunOnCallersThread(bool on);
+
   struct StuckPaths;  // shared with the workers, which outlive this object
 
  private:

@@ -101,6 +101,7 @@ void CheckImage(const CIcTrevi& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BoundedHid::RunOnCallersThread(true);
   Input in(data, size);
   FuzzBackend hid(in);
   FakeClock clock(std::chrono::milliseconds(500));
