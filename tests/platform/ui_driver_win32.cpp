@@ -5,6 +5,18 @@ namespace pelmo::test {
 bool HostDialog::Open(int x, int y, int width, int height) {
   if (!Create(nullptr)) return false;
   SetWindowPos(Handle(), HWND_TOP, x, y, width, height, SWP_SHOWWINDOW);
+  // A window manager places a window as it maps it, wherever it likes; once
+  // mapped it follows a move. Tests reach beyond the host's edges (a drag
+  // past a slider's end), so the host stands where it was asked to.
+  auto placed = [&] {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    return r.left == x && r.top == y;
+  };
+  if (!WaitFor(placed, 500, Handle())) {
+    SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    WaitFor(placed, 2000, Handle());
+  }
   UpdateWindow(Handle());
   return BringToFront(Handle());
 }
