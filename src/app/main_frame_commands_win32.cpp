@@ -3,6 +3,8 @@
 // commands do.
 #include "app/main_frame_dlg_win32.h"
 
+#include <algorithm>
+
 #include <shellapi.h>
 #include <commctrl.h>
 
@@ -152,7 +154,13 @@ void CMainFrameDlg::ShowMessage(int number, std::u16string_view extra) {
   // Numbers outside the table show nothing.
   const std::u16string_view text = UiTexts().Message(number);
   if (text.empty()) return;
-  RunMessage(MessageForm::kInformation, std::u16string(text) + std::u16string(extra));
+  const std::u16string shown = std::u16string(text) + std::u16string(extra);
+  // One fault can reach the window by two ways (an Apply that fails as the
+  // mouse goes away): the user reads the same notice once, not a stack of it.
+  if (std::find(openNotices_.begin(), openNotices_.end(), shown) != openNotices_.end()) return;
+  openNotices_.push_back(shown);
+  RunMessage(MessageForm::kInformation, shown);
+  openNotices_.erase(std::find(openNotices_.begin(), openNotices_.end(), shown));
 }
 
 WindowValue CMainFrameDlg::WindowHandle() const { return WindowToValue(Handle()); }

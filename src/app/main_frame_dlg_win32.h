@@ -196,6 +196,8 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   bool keepHidden_ = false;
   bool userHidden_ = false;  // put away with a hide command until "Show"
   bool controlsEnabled_ = true;
+  // The information boxes up now (ShowMessage), by text.
+  std::vector<std::u16string> openNotices_;
   bool settingName_ = false;
   int page_ = kViewNone;
   int highlighted_ = -1;
