@@ -69,6 +69,17 @@ class MacroEditorEndToEnd : public ::testing::Test {
     ui::Click(button, r.right / 2, r.bottom / 2);
     HWND editor = nullptr;
     EXPECT_TRUE(pelmo_test::WaitFor([&] { return (editor = FindEditor(pelmo_->Id())) != nullptr; }, 10000));
+    // The window manager places the editor as it maps it: a user clicks once
+    // it stands still.
+    RECT last{};
+    int still = 0;
+    pelmo_test::WaitFor([&] {
+      RECT r{};
+      GetWindowRect(editor, &r);
+      still = EqualRect(&r, &last) ? still + 1 : 0;
+      last = r;
+      return still >= 8;
+    }, 3000);
     return editor;
   }
 
@@ -123,7 +134,9 @@ TEST_F(MacroEditorEndToEnd, AProfileSwitchWhileTheEditorIsOpenFollowsWhenItClose
   PostMessageW(editor, 0x9101, 0, 2);
   Sleep(300);
   EXPECT_EQ(pelmo_test::ItemText(window_, 1098), L"Profile#1");
+  ui::BringToFront(editor);
   ClickItem(editor, IDCANCEL);
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(editor); }, 5000)) << "Cancel left the editor open";
   EXPECT_TRUE(pelmo_test::WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000))
       << "the switch was lost";
 }
