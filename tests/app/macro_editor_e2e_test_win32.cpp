@@ -31,12 +31,18 @@ namespace ui = pelmo::test;
 // The editor of process `pid`: a visible dialog captioned "Macro Editor".
 HWND FindEditor(DWORD pid) { return FindProcessWindow(pid, L"Macro Editor"); }
 
+// As a hand clicks: onto the control, a moment's rest while it lights up,
+// then a press and a release.
 void ClickItem(HWND dialog, int id) {
   HWND c = GetDlgItem(dialog, id);
   ASSERT_TRUE(c && IsWindowEnabled(c)) << "control " << id;
   RECT r{};
   GetClientRect(c, &r);
-  ui::Click(c, r.right / 2, r.bottom / 2);
+  ASSERT_TRUE(ui::MoveMouseTo(c, r.right / 2, r.bottom / 2)) << "control " << id;
+  Sleep(200);
+  ui::LeftButton(true);
+  Sleep(50);
+  ui::LeftButton(false);
   Sleep(150);
 }
 
