@@ -15,6 +15,7 @@
 
 #include "app/pelmo_process_win32.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
@@ -123,6 +124,14 @@ TEST_F(PelmoShellTest, ChoosingAFileInTheListWithTheMouseLoadsItAndApplyWritesTh
     return list != nullptr;
   }, 3000));
   const int itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  // The open list is the skin's: dark lines (RGB 75, 75, 75), the line under
+  // the pointer in the accent (RGB 150, 15, 15), none of the system's blue.
+  ASSERT_TRUE(pelmo::test::MoveMouseTo(list, 20, index * itemHeight + itemHeight / 2));
+  EXPECT_TRUE(WaitFor([&] {
+    return pelmo::test::CountWindowPixels(list, 0x4B4B4B) > 300 && pelmo::test::CountWindowPixels(list, 0x960F0F) > 100;
+  }, 3000)) << "the open list is not in the skin's colours";
+  EXPECT_EQ(pelmo::test::CountWindowPixels(list, pelmo::test::SystemHighlightRgb()), 0);
+  pelmo::test::SaveWindowShot(window_, L"dropdown-profile-files-open.png");
   pelmo::test::Click(list, 20, index * itemHeight + itemHeight / 2);
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Alpha"; }, 5000)) << ItemText(window_, 1098);
   EXPECT_EQ(AskedText(combo), L"Alpha");

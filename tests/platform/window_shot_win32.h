@@ -40,6 +40,23 @@ inline std::vector<uint32_t> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
+// How many of the screen's pixels under a window are exactly one colour
+// (0x00RRGGBB).
+inline int CountWindowPixels(HWND window, uint32_t rgb) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  int n = 0;
+  for (uint32_t p : ScreenPixels(r)) n += p == rgb;
+  return n;
+}
+
+// The system's highlight colour as 0x00RRGGBB: the blue of a plain list's
+// chosen line and of a plain focused field.
+inline uint32_t SystemHighlightRgb() {
+  const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+  return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+}
+
 inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
   wchar_t folder[MAX_PATH] = {};
   if (!window || !GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
