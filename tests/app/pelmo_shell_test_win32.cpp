@@ -280,6 +280,18 @@ TEST_F(PelmoShellTest, AGermanSystemShowsGermanFunctionNamesOnThePlates) {
   EXPECT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(window_, 1047)) == L"KLICK"; }, 5000))
       << WindowText(GetDlgItem(window_, 1047));
   EXPECT_EQ(WindowText(GetDlgItem(window_, 1048)), L"RECHTE TASTE");
+  // The assignment editor opened from plate 4 names its button in German.
+  ASSERT_TRUE(ClickItem(window_, 1050));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    editor = FindProcessWindowWhere(pelmo_->Id(), [&](HWND w) {
+      return w != window_ && WindowClass(w) == L"#32770" && GetDlgItem(w, 1841) != nullptr;
+    });
+    return editor != nullptr;
+  }, 10000)) << "no assignment editor";
+  EXPECT_EQ(WindowText(GetDlgItem(editor, 1841)), L"TASTE 4");
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
 }
 
 // The notification area of Wine's desktop (its own window when the X server
