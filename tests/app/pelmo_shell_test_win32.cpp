@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -131,11 +132,24 @@ TEST_F(PelmoShellTest, ChoosingAFileInTheListWithTheMouseLoadsItAndApplyWritesTh
     return pelmo::test::CountWindowPixels(list, 0x4B4B4B) > 300 && pelmo::test::CountWindowPixels(list, 0x960F0F) > 100;
   }, 3000)) << "the open list is not in the skin's colours";
   EXPECT_EQ(pelmo::test::CountWindowPixels(list, pelmo::test::SystemHighlightRgb()), 0);
-  pelmo::test::SaveWindowShot(window_, L"dropdown-profile-files-open.png");
+  {
+    RECT shown{}, dropped{};
+    GetWindowRect(window_, &shown);
+    GetWindowRect(list, &dropped);
+    UnionRect(&shown, &shown, &dropped);
+    shown.top = std::max(shown.top, shown.bottom - 240);  // the profile file row and the list under it
+    pelmo::test::SaveScreenShot(shown, L"dropdown-profile-files-open.png");
+  }
   pelmo::test::Click(list, 20, index * itemHeight + itemHeight / 2);
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Alpha"; }, 5000)) << ItemText(window_, 1098);
   EXPECT_EQ(AskedText(combo), L"Alpha");
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
+  {
+    RECT shown{};
+    GetWindowRect(window_, &shown);
+    shown.top = shown.bottom - 240;
+    pelmo::test::SaveScreenShot(shown, L"dropdown-profile-files-closed.png");
+  }
 
   ASSERT_TRUE(ClickItem(window_, 1013));
   EXPECT_TRUE(WaitFor([&] { return Committed(kProfile0 + 0x51, 11) == name; }, 10000))

@@ -57,12 +57,12 @@ inline uint32_t SystemHighlightRgb() {
   return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
 }
 
-inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
+// The screen in a rectangle: a window with what hangs out of it (a dropped
+// list below its box).
+inline void SaveScreenShot(const RECT& r, const wchar_t* fileName) {
   wchar_t folder[MAX_PATH] = {};
-  if (!window || !GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
+  if (!GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
   Sleep(400);  // the last drawing reaches the X screen
-  RECT r{};
-  GetWindowRect(window, &r);
   const std::vector<uint32_t> pixels = ScreenPixels(r);
   if (pixels.empty()) return;
   std::vector<uint8_t> rgba(pixels.size() * 4);
@@ -73,6 +73,13 @@ inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
     rgba[4 * i + 3] = 255;
   }
   WritePng(std::wstring(folder) + L"\\" + fileName, rgba, r.right - r.left, r.bottom - r.top);
+}
+
+inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
+  if (!window) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  SaveScreenShot(r, fileName);
 }
 
 }  // namespace pelmo::test
