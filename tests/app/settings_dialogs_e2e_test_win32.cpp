@@ -230,6 +230,37 @@ TEST_F(SettingsDialogs, SensitivityTypedXValueReachesTheCommittedCellInTheAxisOr
   EXPECT_EQ(ReadStoreNumber(L"PF0 X-Y DPI Enabled"), 1);
 }
 
+// The number of levels drops its list under its button: dark lines, the
+// current one in the accent; Escape closes it and the button stays as it was.
+TEST_F(SettingsDialogs, SensitivityLevelCountListIsSkinnedAndEscapeLeavesItsButtonAlone) {
+  Show();
+  HWND dialog = Open(1009, L"Sensitivity");
+  ASSERT_TRUE(dialog) << "no sensitivity dialog";
+  HWND button = GetDlgItem(dialog, 1785);
+  RECT field{};
+  GetWindowRect(button, &field);
+  ASSERT_TRUE(pelmo::test::MoveMouseTo(button, (field.right - field.left) / 2, (field.bottom - field.top) / 2));
+  Sleep(500);
+  const std::vector<uint32_t> before = pelmo::test::ScreenPixels(field);
+  ClickControl(dialog, 1785);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    list = pelmo_test::FindProcessWindowWhere(pelmo_->Id(), [](HWND w) { return pelmo_test::WindowClass(w) == L"ComboLBox"; });
+    return list != nullptr;
+  }, 5000)) << "no list of level counts";
+  EXPECT_TRUE(WaitFor([&] {
+    return pelmo::test::CountWindowPixels(list, 0x4B4B4B) > 300 && pelmo::test::CountWindowPixels(list, 0x960F0F) > 100;
+  }, 3000)) << "the open list is not in the skin's colours";
+  EXPECT_EQ(pelmo::test::CountWindowPixels(list, pelmo::test::SystemHighlightRgb()), 0);
+  pelmo::test::Tap(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "Escape left the list open";
+  Sleep(600);  // what the box draws as it closes has reached the screen
+  EXPECT_TRUE(WaitFor([&] { return pelmo::test::ScreenPixels(field) == before; }, 3000))
+      << "the button changed after Escape";
+  ClickControl(dialog, IDCANCEL);
+  ASSERT_TRUE(Closed(dialog));
+}
+
 TEST_F(SettingsDialogs, SensitivityWithTheSwitchOffStoresEqualPairs) {
   Poke(0x0001, {0x00});
   Poke(B0, {0x08, 0x2A, 0x40, 16, 17, 32, 33, 64, 65, 100, 101});
