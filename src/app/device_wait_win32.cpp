@@ -5,6 +5,8 @@
 #include "osd/osd_progress.h"
 #include "osd/osd_progress_win32.h"
 #include "platform/gdi_win32.h"
+#include "platform/text.h"
+#include "settings/ui_texts.h"
 
 namespace pelmo {
 namespace {
@@ -84,10 +86,11 @@ void CDeviceWaitView::ShowNote(uint32_t elapsedMs) {
     if (!note_) return;
     SendMessageW(note_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   }
-  const std::wstring text = std::wstring(kWaitingForMouseText) + L"... " + std::to_wstring(seconds) + L" s";
+  const std::wstring waiting = ToWide(UiTexts().Label(UiLabel::kWaitingForMouse));
+  const std::wstring text = waiting + L"... " + std::to_wstring(seconds) + L" s";
   SetWindowTextW(note_, text.c_str());
   // Sized for the longest count (the call limit is seconds, not minutes).
-  const std::wstring widest = std::wstring(kWaitingForMouseText) + L"... 00 s";
+  const std::wstring widest = waiting + L"... 00 s";
   SIZE size{};
   if (const WindowDC dc(note_); dc) {
     SelectInto font(dc.Get(), GetStockObject(DEFAULT_GUI_FONT));  // put back before the DC goes

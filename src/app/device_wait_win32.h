@@ -17,10 +17,6 @@ namespace pelmo {
 
 class COsdProgress;
 
-// The line shown below the busy animation while the mouse keeps the program
-// waiting; the seconds waited follow it.
-inline constexpr const wchar_t* kWaitingForMouseText = L"Waiting for the mouse to answer";
-
 class CDeviceWaitView final : public WaitObserver {
  public:
   // The line appears this long into a wait.

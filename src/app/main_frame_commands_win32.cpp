@@ -234,9 +234,7 @@ void CMainFrameDlg::OnHelp() {
 }
 
 std::u16string CMainFrameDlg::NoProgramForGuideText(const std::u16string& guide) {
-  return u"No program on this computer shows web pages (.html), so the quick guide cannot be opened. "
-         u"Open it with a browser: " +
-         guide;
+  return FillInLabel(UiTexts().Label(UiLabel::kHelpNoBrowser), guide);
 }
 
 void CMainFrameDlg::WatchOpened(KernelHandle process, OpenedKind kind, std::u16string target) {

@@ -176,7 +176,8 @@ void CMainFrameDlg::SetUpControls() {
       button->SetStateBitmaps(c.base, c.base + 1, c.base + 2, c.base + 3);
       std::wstring tip = ToWide(texts.Tooltip(c.tip));
       // These only hide the window; how to end Pelmo is not obvious.
-      if (c.id == IDC_CLOSE || c.id == IDC_CANCEL || c.id == IDC_OK) tip += kHideTipNote;
+      if (c.id == IDC_CLOSE || c.id == IDC_CANCEL || c.id == IDC_OK)
+        tip += L" " + ToWide(texts.Label(UiLabel::kHideTipNote));
       button->SetTipText(tip.c_str());
     }
     commands_[c.id] = std::move(button);

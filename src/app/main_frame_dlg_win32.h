@@ -40,10 +40,6 @@ class CSkinMacroDlg;
 // The maker's online user-profile login page (button 1007).
 inline constexpr const wchar_t* kUserProfilePage = L"https://www.zentra-gaming.example/profile/login";
 
-// Added to the tooltips of X, Cancel and OK, which hide the window.
-inline constexpr const wchar_t* kHideTipNote =
-    L" (Pelmo keeps running: Exit in the menu of its notification-area icon ends it.)";
-
 // Gives the mouse's HID instances in the machine's device registry the
 // product's description; skipped quietly without the rights to do so.
 void SetDeviceDescription();

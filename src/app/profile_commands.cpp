@@ -6,6 +6,7 @@
 #include "macros/file_access.h"
 #include "macros/safe_name.h"
 #include "profiles/profile_file_layout.h"
+#include "settings/ui_texts.h"
 
 namespace pelmo {
 
@@ -21,11 +22,11 @@ std::u16string ProfileNameCheckText(ProfileNameCheck check) {
     case ProfileNameCheck::kOk:
       return {};
     case ProfileNameCheck::kEmpty:
-      return u"Please enter a profile name.";
+      return std::u16string(UiTexts().Label(UiLabel::kProfileNameEmpty));
     case ProfileNameCheck::kTooLong:
-      return u"A profile name can have at most 19 characters.";
+      return std::u16string(UiTexts().Label(UiLabel::kProfileNameTooLong));
     case ProfileNameCheck::kNotAFileName:
-      return u"A profile name cannot contain < > : \" / \\ | ? * or end in a dot or a blank.";
+      return std::u16string(UiTexts().Label(UiLabel::kProfileNameBadCharacters));
   }
   return {};
 }
@@ -61,27 +62,21 @@ std::u16string ImportCheckText(ImportCheck check) {
     case ImportCheck::kOk:
       return {};
     case ImportCheck::kBadFileName:
-      return u"Only profile files (*.PF) whose name is a valid profile name can be imported.";
+      return std::u16string(UiTexts().Label(UiLabel::kImportBadFileName));
     case ImportCheck::kNotAProfile:
-      return u"This file is not a profile file; nothing was imported.";
+      return std::u16string(UiTexts().Label(UiLabel::kImportNotAProfile));
     case ImportCheck::kAlreadyListed:
-      return u"A profile of this name exists already; nothing was imported.";
+      return std::u16string(UiTexts().Label(UiLabel::kImportAlreadyListed));
   }
   return {};
 }
 
 std::u16string ImportedText(std::u16string_view profileName) {
-  std::u16string text(u"\"");
-  text.append(profileName);
-  text.append(u"\" was added to the profile list. Choose it in the list to load it into this profile.");
-  return text;
+  return FillInLabel(UiTexts().Label(UiLabel::kImportAdded), profileName);
 }
 
 std::u16string ExportedText(std::u16string_view destination) {
-  std::u16string text(u"The profile was exported to ");
-  text.append(destination);
-  text.push_back(u'.');
-  return text;
+  return FillInLabel(UiTexts().Label(UiLabel::kExportDone), destination);
 }
 
 int LoadProfileFileAsCurrent(CProfileFiles& profiles, CIcTrevi& trevi, std::u16string_view name) {
@@ -105,7 +100,7 @@ std::optional<std::filesystem::path> ExportSource(FileAccess& files, const CProf
 }
 
 std::u16string DeleteQuestionText(std::u16string_view name) {
-  return u"Delete the profile file \"" + std::u16string(name) + u".PF\"? The profile in the mouse keeps its settings.";
+  return FillInLabel(UiTexts().Label(UiLabel::kProfileDeleteQuestion), name);
 }
 
 }  // namespace pelmo

@@ -93,7 +93,8 @@ void CSkinDlg::ShowEditedButton(int buttonIndex) {
   if (buttonIndex < 0 || buttonIndex > 8) return;
   // In the title band, right-aligned: the number the main window's plate
   // and the mouse picture show for this button.
-  const std::wstring text = L"BUTTON " + std::to_wstring(buttonIndex + 1);
+  const std::wstring text =
+      ToWide(FillInLabel(UiTexts().Label(UiLabel::kAssignEditedButton), ToUtf16(std::to_wstring(buttonIndex + 1))));
   HWND label = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX,
                                kEditedButtonLabel.left, kEditedButtonLabel.top,
                                kEditedButtonLabel.right - kEditedButtonLabel.left,

@@ -196,12 +196,19 @@ void CSkinDlg::SetUpControls() {
       {IDC_SKIN_FUNCTION_LIST, as::kPageList},
       {IDC_SKIN_MACRO_LIST, as::kMacroFile},
   };
+  int listIndex = 0;
   for (const auto& [id, rect] : lists) {
     HWND combo = Item(id);
     SetWindowPos(combo, nullptr, rect.x, rect.y, rect.w, rect.h + 200, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), rect.h - 6);
     SetWindowRgn(combo, CreateRectRgn(0, 0, 0, 0), FALSE);
     if (HFONT font = TextFont()) SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    CColorCombox& list = lists_[listIndex++];
+    if (list.Attach(combo)) {
+      list.UseDialogColours();
+      list.drawField = false;
+      list.SetLineHeight(kDropListLineHeight);
+    }
     Show(combo, false);
   }
   const struct {
@@ -372,7 +379,6 @@ INT_PTR CSkinDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, kEditColour);
       return reinterpret_cast<INT_PTR>(editBrush_.Get());
     }
-    case WM_CTLCOLORLISTBOX:  // the dropped lists, in the dialog's colours
     case WM_CTLCOLOREDIT: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetTextColor(dc, kTextColour);

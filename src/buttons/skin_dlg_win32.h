@@ -25,6 +25,7 @@
 #include "platform/gdi_win32.h"
 #include "settings/fonts_win32.h"
 #include "skin/bitmap_slider_win32.h"
+#include "skin/color_combo_win32.h"
 #include "skin/hover_button_win32.h"
 
 namespace pelmo {
@@ -111,6 +112,7 @@ class CSkinDlg : public Dialog, public SkinDlgHost {
   CUiFonts ownFonts_;
   std::map<int, std::unique_ptr<CHoverButtonEx2>> buttons_;
   std::array<CBitmapSliderEx2, 3> sliders_;  // 1815, 1816, 1806
+  std::array<CColorCombox, 3> lists_;        // 1784, 1807, 1811 (their buttons draw the field)
   Bitmap background_;
   Bitmap pagePicture_;
   int pagePictureId_ = 0;

@@ -1,5 +1,6 @@
 #include "dialogs/lighting_dialog_win32.h"
 
+#include <string>
 #include <vector>
 
 #include "bitmap_ids.h"
@@ -22,6 +23,11 @@ struct Leader {
 constexpr Leader kLeaders[2] = {{85, 92, 170, 115}, {252, 92, 197, 181}};
 constexpr COLORREF kLeaderColour = RGB(255, 255, 255);
 constexpr COLORREF kMarkerColour = RGB(255, 255, 255);
+// The zone numbers on the mouse picture: the skin's dark plate, a quiet ring
+// and its light text.
+constexpr COLORREF kBadgeFill = RGB(24, 25, 28);
+constexpr COLORREF kBadgeRing = RGB(96, 101, 110);
+constexpr COLORREF kBadgeText = RGB(232, 234, 237);
 constexpr RECT kSwatchOld{328, 355, 478, 393};
 constexpr RECT kSwatchNew{478, 355, 627, 393};
 constexpr int kHueMarginTop = 2;
@@ -68,6 +74,25 @@ bool CSkinLedDlg::OnInit() {
     hue_.SetPosition(Core::kHueStart);
   }
   TakeHue(Core::kHueStart);
+  // The picture's own pixels where the zones light up, read once: the tints
+  // are made from them each time a colour changes.
+  for (size_t i = 0; i < kZoneAreaCount; ++i) {
+    const lighting_picture::ZoneArea& a = lighting_picture::kZoneAreas[i];
+    zonePicture_[i].clear();
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      for (int x = a.x; x < a.x + a.w; ++x) {
+        const COLORREF p = BackgroundPixel(x, y);
+        zonePicture_[i].push_back(p == CLR_INVALID ? Colour{} : Colour{GetRValue(p), GetGValue(p), GetBValue(p)});
+      }
+    }
+  }
+  LOGFONTW lf{};
+  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+  if (!dialogFont || !GetObjectW(dialogFont, sizeof lf, &lf)) GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfHeight = -10;
+  lf.lfWidth = 0;
+  lf.lfWeight = FW_BOLD;
+  badgeFont_.Reset(CreateFontIndirectW(&lf));
   ShowZoneButtons();
   PublishWindow(store_, kLedEditHandle, hwnd);
   return false;
@@ -112,6 +137,63 @@ void CSkinLedDlg::ShowZoneButtons() {
     zones_[z].swatchColour = Ref(core_.working(z));
     zones_[z].Redraw();
   }
+  TintMousePicture();
+}
+
+void CSkinLedDlg::TintMousePicture() {
+  const std::array<Colour, 2> colours{core_.working(0), core_.working(1)};
+  if (tinted_ && colours == tintedWith_) return;
+  for (size_t i = 0; i < kZoneAreaCount; ++i) {
+    const lighting_picture::ZoneArea& a = lighting_picture::kZoneAreas[i];
+    if (zonePicture_[i].size() != static_cast<size_t>(a.w) * a.h) continue;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = a.w;
+    info.bmiHeader.biHeight = -a.h;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Bitmap tint(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!tint || !bits) continue;
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (size_t k = 0; k < zonePicture_[i].size(); ++k) {
+      const Colour c = lighting_picture::TintPixel(zonePicture_[i][k], colours[a.zone]);
+      pixels[k] = uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+    }
+    GdiFlush();
+    zoneTint_[i] = std::move(tint);
+    RedrawArea(RECT{a.x, a.y, a.x + a.w, a.y + a.h});
+  }
+  tintedWith_ = colours;
+  tinted_ = true;
+}
+
+void CSkinLedDlg::PaintMousePicture(HDC dc) {
+  for (size_t i = 0; i < kZoneAreaCount; ++i) {
+    if (!zoneTint_[i]) continue;
+    const lighting_picture::ZoneArea& a = lighting_picture::kZoneAreas[i];
+    MemoryDC source(dc);
+    SelectInto select(source.Get(), zoneTint_[i].Get());
+    BitBlt(dc, a.x, a.y, a.w, a.h, source.Get(), 0, 0, SRCCOPY);
+  }
+  // Each lit part carries its zone's number, as the zone buttons do.
+  Brush fill(CreateSolidBrush(kBadgeFill));
+  Pen ring(CreatePen(PS_SOLID, 1, kBadgeRing));
+  SelectInto brush(dc, fill.Get());
+  SelectInto pen(dc, ring.Get());
+  SelectInto font(dc, badgeFont_ ? badgeFont_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF textColour = SetTextColor(dc, kBadgeText);
+  for (const lighting_picture::Badge& b : lighting_picture::kBadges) {
+    const int r = lighting_picture::kBadgeRadius;
+    Ellipse(dc, b.x - r, b.y - r, b.x + r + 1, b.y + r + 1);
+    const std::wstring number = std::to_wstring(b.zone + 1);
+    RECT box{b.x - r, b.y - r, b.x + r + 1, b.y + r + 1};
+    DrawTextW(dc, number.c_str(), static_cast<int>(number.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  SetTextColor(dc, textColour);
+  SetBkMode(dc, mode);
 }
 
 void CSkinLedDlg::RedrawLeader(int zone) {
@@ -133,6 +215,7 @@ void CSkinLedDlg::PaintOver(HDC dc) {
     SelectInto select(source.Get(), square_.Get());
     BitBlt(dc, Core::kSquareX, Core::kSquareY, Core::kSquareSize, Core::kSquareSize, source.Get(), 0, 0, SRCCOPY);
   }
+  PaintMousePicture(dc);
   Pen white(CreatePen(PS_SOLID, 1, kMarkerColour));
   SelectInto pen(dc, white.Get());
   if (core_.hasMarker()) {

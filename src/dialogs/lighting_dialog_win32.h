@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 #include "dialogs/lighting_dialog.h"
+#include "dialogs/lighting_picture.h"
 #include "dialogs/settings_dialog_win32.h"
 #include "skin/bitmap_slider_win32.h"
 
@@ -35,6 +37,9 @@ class CSkinLedDlg : public CSettingsDialogWin32 {
   void SelectZone(int zone);
   void RedrawLeader(int zone);
   bool LeaderShown(int zone) const { return zone == core_.selectedZone() || zone == hoveredZone_; }
+  // The mouse picture in the zones' working colours, with their numbers.
+  void TintMousePicture();
+  void PaintMousePicture(HDC dc);
 
   LightingDialogCore core_;
   CRegistryStore& store_;
@@ -42,6 +47,12 @@ class CSkinLedDlg : public CSettingsDialogWin32 {
   std::array<CPelmoHoverButton, 2> zones_;
   CBitmapSliderEx2 hue_;
   Bitmap square_;  // the 256 x 256 square of the current hue
+  static constexpr size_t kZoneAreaCount = std::size(lighting_picture::kZoneAreas);
+  std::array<std::vector<Colour>, kZoneAreaCount> zonePicture_;  // the picture's own pixels
+  std::array<Bitmap, kZoneAreaCount> zoneTint_;                  // the same in the zone's colour
+  std::array<Colour, 2> tintedWith_{};
+  bool tinted_ = false;
+  Font badgeFont_;
   int hoveredZone_ = -1;
 };
 

@@ -67,7 +67,10 @@ bool CSkinCfgDlg::OnInit() {
 
   // The level count list: its box stays behind the button (cut to nothing),
   // only its drop-down shows.
-  if (count_.AttachItem(hwnd, IDC_SENS_COUNT)) count_.UseDialogColours();
+  if (count_.AttachItem(hwnd, IDC_SENS_COUNT)) {
+    count_.UseDialogColours();
+    count_.drawField = false;  // button 1785 stands for the field
+  }
   for (const wchar_t* n : {L"1", L"2", L"3", L"4"}) count_.AddText(n);
   Place(IDC_SENS_COUNT, {sa::kLevelCount.x, sa::kLevelCount.y, sa::kLevelCount.w, 120});
   SendDlgItemMessageW(hwnd, IDC_SENS_COUNT, CB_SETITEMHEIGHT, 0, 20);

@@ -203,6 +203,15 @@ void CSkinMacroDlg::SetUpControls() {
   small.lfWidth = 0;
   small.lfWeight = FW_NORMAL;
   listFont_.Reset(CreateFontIndirectW(&small));
+  const int dropIds[] = {kMacroList, kPositionList};
+  for (size_t i = 0; i < dropLists_.size(); ++i) {
+    CColorCombox& drop = dropLists_[i];
+    if (!drop.AttachItem(hwnd, dropIds[i])) continue;
+    if (font) SendMessageW(drop.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    drop.UseDialogColours();
+    drop.drawField = false;
+    drop.SetLineHeight(kDropListLineHeight);
+  }
   for (const PictureButton& b : kButtons) {
     auto button = std::make_unique<CHoverButtonEx>();
     if (button->AttachItem(hwnd, b.id)) {

@@ -24,6 +24,7 @@
 #include "platform/gdi_win32.h"
 #include "settings/fonts_win32.h"
 #include "settings/registry_store.h"
+#include "skin/color_combo_win32.h"
 #include "skin/edit_ex_win32.h"
 #include "skin/hover_button_win32.h"
 #include "skin/skin_list_win32.h"
@@ -171,6 +172,8 @@ class CSkinMacroDlg : public Dialog, private MacroListObserver {
   CHoverButtonEx2 macroButton_, positionButton_;
   CEditEx nameEdit_;
   CSkinListCtrl listView_;
+  // The macro names and the insert positions; their picture buttons draw the field.
+  std::array<CColorCombox, 2> dropLists_;
   CUiFonts fonts_;
   Bitmap background_, recordPicture_, insertPicture_;
   Brush editBrush_;

@@ -94,6 +94,22 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // Drawn by a static control under the link button, cut with an ellipsis
     // by the control itself.
     {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // New-user messages and notes: message boxes and tooltips wrap them;
+    // the edited button's name and the wait note are static controls that
+    // take the line they are given.
+    {UiLabel::kHelpNoBrowser, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileNameEmpty, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileNameTooLong, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileNameBadCharacters, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kImportBadFileName, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kImportNotAProfile, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kImportAlreadyListed, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kImportAdded, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kExportDone, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kProfileDeleteQuestion, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kHideTipNote, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignEditedButton, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kRight, kLabelText},
+    {UiLabel::kWaitingForMouse, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

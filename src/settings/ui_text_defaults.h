@@ -210,6 +210,20 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kSensReportRate, u"Sensitivity.ReportRate", u"REPORT RATE (HZ)"},
     {UiLabel::kSensActiveValue, u"Sensitivity.ActiveValue", u"VALUE OF THE ACTIVE LEVEL"},
     {UiLabel::kSensLevel, u"Sensitivity.Level", u"LEVEL"},
+    // New-user messages and notes; "%1" stands for a name, path or number.
+    {UiLabel::kHelpNoBrowser, u"Help.NoBrowser", u"No program on this computer shows web pages (.html), so the quick guide cannot be opened. Open it with a browser: %1"},
+    {UiLabel::kProfileNameEmpty, u"Profile.NameEmpty", u"Please enter a profile name."},
+    {UiLabel::kProfileNameTooLong, u"Profile.NameTooLong", u"A profile name can have at most 19 characters."},
+    {UiLabel::kProfileNameBadCharacters, u"Profile.NameBadCharacters", u"A profile name cannot contain < > : \" / \\ | ? * or end in a dot or a blank."},
+    {UiLabel::kImportBadFileName, u"Import.BadFileName", u"Only profile files (*.PF) whose name is a valid profile name can be imported."},
+    {UiLabel::kImportNotAProfile, u"Import.NotAProfile", u"This file is not a profile file; nothing was imported."},
+    {UiLabel::kImportAlreadyListed, u"Import.AlreadyListed", u"A profile of this name exists already; nothing was imported."},
+    {UiLabel::kImportAdded, u"Import.Added", u"\"%1\" was added to the profile list. Choose it in the list to load it into this profile."},
+    {UiLabel::kExportDone, u"Export.Done", u"The profile was exported to %1."},
+    {UiLabel::kProfileDeleteQuestion, u"Profile.DeleteQuestion", u"Delete the profile file \"%1.PF\"? The profile in the mouse keeps its settings."},
+    {UiLabel::kHideTipNote, u"Main.HideTipNote", u"(Pelmo keeps running: Exit in the menu of its notification-area icon ends it.)"},
+    {UiLabel::kAssignEditedButton, u"Assign.EditedButton", u"BUTTON %1"},
+    {UiLabel::kWaitingForMouse, u"Wait.MouseAnswer", u"Waiting for the mouse to answer"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

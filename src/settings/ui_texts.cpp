@@ -107,6 +107,25 @@ void CUiTexts::LoadDefaultTexts() {
   ++generation_;
 }
 
+std::u16string FillInLabel(std::u16string_view text, std::u16string_view value) {
+  constexpr std::u16string_view kMark = u"%1";
+  std::u16string out;
+  size_t from = 0;
+  bool filled = false;
+  for (size_t at = text.find(kMark); at != std::u16string_view::npos; at = text.find(kMark, from)) {
+    out.append(text.substr(from, at - from));
+    out.append(value);
+    from = at + kMark.size();
+    filled = true;
+  }
+  out.append(text.substr(from));
+  if (!filled && !value.empty()) {
+    if (!out.empty()) out.push_back(u' ');
+    out.append(value);
+  }
+  return out;
+}
+
 std::u16string_view UiLabelKey(UiLabel label) {
   const int i = static_cast<int>(label);
   if (i < 0 || i >= kUiLabelCount) return {};

@@ -108,10 +108,30 @@ enum class UiLabel : int {
   kSensReportRate,
   kSensActiveValue,
   kSensLevel,
+  // Messages, tips and notes for new users (help, profile files, the
+  // assignment editor's heading, the wait note).
+  kHelpNoBrowser,
+  kProfileNameEmpty,
+  kProfileNameTooLong,
+  kProfileNameBadCharacters,
+  kImportBadFileName,
+  kImportNotAProfile,
+  kImportAlreadyListed,
+  kImportAdded,
+  kExportDone,
+  kProfileDeleteQuestion,
+  kHideTipNote,
+  kAssignEditedButton,
+  kWaitingForMouse,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);
 constexpr int kUiLabelWidth = 256;  // UTF-16 units per row, terminating zero included
+
+// A label's text with "%1" replaced by value (every "%1"); a text without
+// "%1" (a translation that lost it) gets the value after a blank, so the
+// value is never lost.
+std::u16string FillInLabel(std::u16string_view text, std::u16string_view value);
 
 // The name a label goes by in a language file; empty for no label.
 std::u16string_view UiLabelKey(UiLabel label);

@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
 #include "skin/combo_texts.h"
 
 namespace pelmo {
+
+// Line height of the dropped lists under the dialogs' picture buttons.
+inline constexpr int kDropListLineHeight = 20;
 
 class CColorCombox : public SubclassedWindow {
  public:
@@ -33,16 +38,24 @@ class CColorCombox : public SubclassedWindow {
   COLORREF selectedTextColour;
   COLORREF selectedBackColour;
   UINT itemFormat = 0;
+  // False when a picture button stands over the box for its closed field:
+  // only the dropped list is drawn, and the field leaves the button's
+  // pixels alone even when the box repaints it (as it does on Escape).
+  bool drawField = true;
   void UpdateBackgroundBrush();
 
   // The colours every dialog of this system uses.
   void UseDialogColours();
+  // Height of the dropped list's lines (the box's own field keeps its height).
+  void SetLineHeight(int pixels);
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void DrawItem(const DRAWITEMSTRUCT& item);
+  // Its own copy, or the box's text for a box that keeps the texts.
+  std::wstring ItemText(int index) const;
   HBRUSH ColourRequest(HDC dc);
 
   ComboTexts texts_;

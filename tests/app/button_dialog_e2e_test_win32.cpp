@@ -535,3 +535,54 @@ TEST_F(ButtonDialogEndToEnd, TemporarySensitivityAndUnplugClosesTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+using pelmo::test::CountWindowPixels;
+using pelmo::test::SystemHighlightRgb;
+constexpr uint32_t kListBack = 0x4B4B4B;    // RGB(75, 75, 75)
+constexpr uint32_t kListAccent = 0x960F0F;  // RGB(150, 15, 15)
+
+// "Function type" drops its list under its button; Escape closes it without
+// a choice. The list is drawn in the skin, and after Escape the button's
+// picture stays as it was: the box under it must not show its own field.
+TEST_F(ButtonDialogEndToEnd, FunctionTypeListIsSkinnedAndItsFieldKeepsTheSkinAfterEscape) {
+  Start();
+  HWND dialog = OpenSlot(3);
+  ASSERT_TRUE(dialog);
+  HWND button = GetDlgItem(dialog, kCategory);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(button) != FALSE; }, 3000));
+  RECT field{};
+  GetWindowRect(button, &field);
+  // The pointer rests on the button, as it will after the click.
+  MoveTo(POINT{(field.left + field.right) / 2, (field.top + field.bottom) / 2});
+  Sleep(500);
+  const std::vector<uint32_t> before = pelmo::test::ScreenPixels(field);
+  ClickItem(dialog, kCategory);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    list = FindWindowOf(pelmo_->Id(), L"ComboLBox", 0, 0);
+    return list && IsWindowVisible(list);
+  }, 5000)) << "no list under Function type";
+  // The open list: dark lines, the current one in the accent, not the
+  // system's white and blue.
+  EXPECT_TRUE(WaitFor([&] {
+    return CountWindowPixels(list, kListBack) > 500 && CountWindowPixels(list, kListAccent) > 200;
+  }, 3000)) << "back " << CountWindowPixels(list, kListBack) << " accent " << CountWindowPixels(list, kListAccent);
+  EXPECT_EQ(CountWindowPixels(list, SystemHighlightRgb()), 0);
+  Shot(dialog, L"dropdown-function-type-open.png");
+  Press(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "Escape left the list open";
+  Sleep(600);  // what the box draws as it closes has reached the screen
+  EXPECT_EQ(CountWindowPixels(button, SystemHighlightRgb()), 0) << "the box's own field shows over the button";
+  // The button's picture and caption are back as before, pixel for pixel.
+  std::vector<uint32_t> after;
+  EXPECT_TRUE(WaitFor([&] { return (after = pelmo::test::ScreenPixels(field)) == before; }, 3000))
+      << "the field changed after Escape";
+  Shot(dialog, L"dropdown-function-type-after-escape.png");
+  EXPECT_EQ(ItemText(dialog, kCategory), L"Single Key");
+  ClickItem(dialog, 2);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000));
+}
+
+}  // namespace

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/pelmo_process_win32.h"
 #include "macros/macro_file.h"
 #include "macros/macro_script.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "settings/registry_names.h"
 #include "settings/registry_store.h"
 #include "sim/control_channel.h"
@@ -155,6 +158,65 @@ TEST_F(MacroEditorEndToEnd, UnpluggingTheMouseClosesTheEditor) {
   EXPECT_EQ(store_.ReadNumber(pelmo::kMacroEditHandle), -1);
   EXPECT_TRUE(pelmo_test::WaitFor(
       [&] { return store_.ReadNumber(pelmo::kCurrentDialog) == pelmo::kDialogMain; }, 3000));
+}
+
+// The list of macro files drops under its button in the skin's colours and
+// the line under the pointer in the accent; Escape closes it and the
+// button's picture stays as it was.
+TEST_F(MacroEditorEndToEnd, MacroFileListIsSkinnedAndEscapeLeavesItsButtonAlone) {
+  const std::vector<std::wstring> names{L"Skin A", L"Skin B", L"Skin C"};
+  for (const std::wstring& name : names) {
+    pelmo::MacroFileImage image;
+    image.block.SetName(std::u16string(name.begin(), name.end()));
+    std::ofstream out(DataFolder() / (name + L".Mac"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.Bytes().data()), image.Bytes().size());
+  }
+  struct Cleanup {
+    const std::vector<std::wstring>& names;
+    ~Cleanup() {
+      std::error_code ec;
+      for (const std::wstring& name : names) std::filesystem::remove(DataFolder() / (name + L".Mac"), ec);
+    }
+  } cleanup{names};
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  ui::BringToFront(editor);
+  HWND button = GetDlgItem(editor, 1810);
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return IsWindowVisible(button) != FALSE; }, 3000));
+  RECT field{};
+  GetWindowRect(button, &field);
+  ASSERT_TRUE(ui::MoveMouseTo(button, (field.right - field.left) / 2, (field.bottom - field.top) / 2));
+  Sleep(500);
+  const std::vector<uint32_t> before = ui::ScreenPixels(field);
+  ClickItem(editor, 1810);
+  HWND list = nullptr;
+  ASSERT_TRUE(pelmo_test::WaitFor([&] {
+    list = pelmo_test::FindProcessWindowWhere(pelmo_->Id(), [](HWND w) {
+      wchar_t cls[32] = {};
+      GetClassNameW(w, cls, 32);
+      return std::wstring(cls) == L"ComboLBox";
+    });
+    return list != nullptr;
+  }, 5000)) << "no list of macro files";
+  // The pointer rests on a line, which takes the accent.
+  RECT lr{};
+  GetWindowRect(list, &lr);
+  const int line = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_TRUE(ui::MoveMouseTo(list, (lr.right - lr.left) / 2, line + line / 2));
+  EXPECT_TRUE(pelmo_test::WaitFor([&] {
+    return ui::CountWindowPixels(list, 0x4B4B4B) > 500 && ui::CountWindowPixels(list, 0x960F0F) > 200;
+  }, 3000)) << "back " << ui::CountWindowPixels(list, 0x4B4B4B) << " accent " << ui::CountWindowPixels(list, 0x960F0F);
+  EXPECT_EQ(ui::CountWindowPixels(list, ui::SystemHighlightRgb()), 0);
+  ui::SaveWindowShot(editor, L"dropdown-macro-files-open.png");
+  ASSERT_TRUE(ui::MoveMouseTo(button, (field.right - field.left) / 2, (field.bottom - field.top) / 2));
+  ui::Tap(VK_ESCAPE);
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "Escape left the list open";
+  Sleep(600);  // what the box draws as it closes has reached the screen
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return ui::ScreenPixels(field) == before; }, 3000))
+      << "the button changed after Escape";
+  EXPECT_TRUE(IsWindow(editor)) << "Escape in the list closed the editor";
+  ClickItem(editor, IDCANCEL);
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(editor); }, 5000));
 }
 
 }  // namespace

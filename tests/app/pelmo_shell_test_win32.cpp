@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "app/pelmo_process_win32.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
@@ -123,10 +125,31 @@ TEST_F(PelmoShellTest, ChoosingAFileInTheListWithTheMouseLoadsItAndApplyWritesTh
     return list != nullptr;
   }, 3000));
   const int itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  // The open list is the skin's: dark lines (RGB 75, 75, 75), the line under
+  // the pointer in the accent (RGB 150, 15, 15), none of the system's blue.
+  ASSERT_TRUE(pelmo::test::MoveMouseTo(list, 20, index * itemHeight + itemHeight / 2));
+  EXPECT_TRUE(WaitFor([&] {
+    return pelmo::test::CountWindowPixels(list, 0x4B4B4B) > 300 && pelmo::test::CountWindowPixels(list, 0x960F0F) > 100;
+  }, 3000)) << "the open list is not in the skin's colours";
+  EXPECT_EQ(pelmo::test::CountWindowPixels(list, pelmo::test::SystemHighlightRgb()), 0);
+  {
+    RECT shown{}, dropped{};
+    GetWindowRect(window_, &shown);
+    GetWindowRect(list, &dropped);
+    UnionRect(&shown, &shown, &dropped);
+    shown.top = std::max(shown.top, shown.bottom - 240);  // the profile file row and the list under it
+    pelmo::test::SaveScreenShot(shown, L"dropdown-profile-files-open.png");
+  }
   pelmo::test::Click(list, 20, index * itemHeight + itemHeight / 2);
   EXPECT_TRUE(WaitFor([&] { return ItemText(window_, 1098) == L"Alpha"; }, 5000)) << ItemText(window_, 1098);
   EXPECT_EQ(AskedText(combo), L"Alpha");
   EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window_, 1013)) != FALSE; }, 3000));
+  {
+    RECT shown{};
+    GetWindowRect(window_, &shown);
+    shown.top = shown.bottom - 240;
+    pelmo::test::SaveScreenShot(shown, L"dropdown-profile-files-closed.png");
+  }
 
   ASSERT_TRUE(ClickItem(window_, 1013));
   EXPECT_TRUE(WaitFor([&] { return Committed(kProfile0 + 0x51, 11) == name; }, 10000))
@@ -271,6 +294,18 @@ TEST_F(PelmoShellTest, AGermanSystemShowsGermanFunctionNamesOnThePlates) {
   EXPECT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(window_, 1047)) == L"KLICK"; }, 5000))
       << WindowText(GetDlgItem(window_, 1047));
   EXPECT_EQ(WindowText(GetDlgItem(window_, 1048)), L"RECHTE TASTE");
+  // The assignment editor opened from plate 4 names its button in German.
+  ASSERT_TRUE(ClickItem(window_, 1050));
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    editor = FindProcessWindowWhere(pelmo_->Id(), [&](HWND w) {
+      return w != window_ && WindowClass(w) == L"#32770" && GetDlgItem(w, 1841) != nullptr;
+    });
+    return editor != nullptr;
+  }, 10000)) << "no assignment editor";
+  EXPECT_EQ(WindowText(GetDlgItem(editor, 1841)), L"TASTE 4");
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 5000));
 }
 
 // The notification area of Wine's desktop (its own window when the X server

@@ -16,6 +16,7 @@
 #include "app/pelmo_process_win32.h"
 #include "dialogs/lighting_dialog.h"
 #include "platform/ui_driver_win32.h"
+#include "platform/window_shot_win32.h"
 #include "sim/control_channel.h"
 #include "sim/control_channel_win32.h"
 
@@ -229,6 +230,37 @@ TEST_F(SettingsDialogs, SensitivityTypedXValueReachesTheCommittedCellInTheAxisOr
   EXPECT_EQ(ReadStoreNumber(L"PF0 X-Y DPI Enabled"), 1);
 }
 
+// The number of levels drops its list under its button: dark lines, the
+// current one in the accent; Escape closes it and the button stays as it was.
+TEST_F(SettingsDialogs, SensitivityLevelCountListIsSkinnedAndEscapeLeavesItsButtonAlone) {
+  Show();
+  HWND dialog = Open(1009, L"Sensitivity");
+  ASSERT_TRUE(dialog) << "no sensitivity dialog";
+  HWND button = GetDlgItem(dialog, 1785);
+  RECT field{};
+  GetWindowRect(button, &field);
+  ASSERT_TRUE(pelmo::test::MoveMouseTo(button, (field.right - field.left) / 2, (field.bottom - field.top) / 2));
+  Sleep(500);
+  const std::vector<uint32_t> before = pelmo::test::ScreenPixels(field);
+  ClickControl(dialog, 1785);
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    list = pelmo_test::FindProcessWindowWhere(pelmo_->Id(), [](HWND w) { return pelmo_test::WindowClass(w) == L"ComboLBox"; });
+    return list != nullptr;
+  }, 5000)) << "no list of level counts";
+  EXPECT_TRUE(WaitFor([&] {
+    return pelmo::test::CountWindowPixels(list, 0x4B4B4B) > 300 && pelmo::test::CountWindowPixels(list, 0x960F0F) > 100;
+  }, 3000)) << "the open list is not in the skin's colours";
+  EXPECT_EQ(pelmo::test::CountWindowPixels(list, pelmo::test::SystemHighlightRgb()), 0);
+  pelmo::test::Tap(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(list); }, 3000)) << "Escape left the list open";
+  Sleep(600);  // what the box draws as it closes has reached the screen
+  EXPECT_TRUE(WaitFor([&] { return pelmo::test::ScreenPixels(field) == before; }, 3000))
+      << "the button changed after Escape";
+  ClickControl(dialog, IDCANCEL);
+  ASSERT_TRUE(Closed(dialog));
+}
+
 TEST_F(SettingsDialogs, SensitivityWithTheSwitchOffStoresEqualPairs) {
   Poke(0x0001, {0x00});
   Poke(B0, {0x08, 0x2A, 0x40, 16, 17, 32, 33, 64, 65, 100, 101});
@@ -365,6 +397,62 @@ TEST_F(SettingsDialogs, ASwitchDuringTheDialogWaitsAndTheResultStaysInItsProfile
   EXPECT_EQ(Committed(B0 + 2 * 0x80 + 12, 3), profile2Before);
   EXPECT_TRUE(WaitFor([&] { return pelmo_test::ItemText(window_, 1098) == L"Profile#3"; }, 5000))
       << "the held switch did not follow the Apply";
+}
+
+// The colour on the screen at a client point of a window.
+COLORREF ScreenColourAt(HWND window, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// The mouse picture shows each zone in its colour: the strips on both flanks
+// in zone 1's, the logo in zone 2's, from the opening and live as a colour is
+// picked.
+TEST_F(SettingsDialogs, LightingMousePictureShowsEachZoneInItsColourAsItIsPicked) {
+  Poke(B0 + 12, {0x10, 0x80, 0x30, 0x00, 0xC0, 0x20, 0x60});
+  Show();
+  HWND dialog = Open(1012, L"Lighting");
+  ASSERT_TRUE(dialog) << "no lighting dialog";
+  // Pixels of the picture's light at full strength: the strips' core and the
+  // logo mark's grey half.
+  const POINT leftStrip{116, 160}, rightStrip{223, 160}, logo{168, 197};
+  auto at = [&](POINT p) { return ScreenColourAt(dialog, p.x, p.y); };
+  EXPECT_TRUE(WaitFor([&] { return at(leftStrip) == RGB(0x10, 0x80, 0x30); }, 3000)) << std::hex << at(leftStrip);
+  EXPECT_EQ(at(rightStrip), RGB(0x10, 0x80, 0x30));
+  EXPECT_EQ(at(logo), RGB(0xC0, 0x20, 0x60));
+
+  HBITMAP picture = static_cast<HBITMAP>(
+      LoadImageW(nullptr, (Bitmaps() / "lighting.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_TRUE(picture);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, picture);
+  const COLORREF h = GetPixel(memory, pelmo::LightingDialogCore::kHueX, pelmo::LightingDialogCore::kSquareY + 1);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(picture);
+  const pelmo::Colour picked =
+      pelmo::LightingDialogCore::SquarePixel(pelmo::Colour{GetRValue(h), GetGValue(h), GetBValue(h)}, 100, 50);
+
+  ClickControl(dialog, 1736);  // zone 1: the strips
+  pelmo::test::Click(dialog, 428, 129);
+  const COLORREF want = RGB(picked.red, picked.green, picked.blue);
+  EXPECT_TRUE(WaitFor([&] { return at(leftStrip) == want && at(rightStrip) == want; }, 3000))
+      << std::hex << at(leftStrip) << " " << want;
+  EXPECT_EQ(at(logo), RGB(0xC0, 0x20, 0x60)) << "the other zone changed";
+  pelmo::test::SaveWindowShot(dialog, L"lighting-zone-colours.png");
+  // The body between the strips keeps the picture's own colour.
+  EXPECT_NE(at(POINT{170, 160}), want);
+
+  ClickControl(dialog, 1737);  // zone 2: the logo, to black
+  pelmo::test::Click(dialog, 328 + 255, 79 + 255);
+  EXPECT_TRUE(WaitFor([&] { return at(logo) == RGB(0, 0, 0); }, 3000)) << std::hex << at(logo);
+  EXPECT_EQ(at(leftStrip), want);
+  ClickControl(dialog, IDCANCEL);
+  ASSERT_TRUE(Closed(dialog));
 }
 
 TEST_F(SettingsDialogs, LightingCancelRestoresOnlyTheChangedBytes) {

@@ -40,12 +40,29 @@ inline std::vector<uint32_t> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
-inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
-  wchar_t folder[MAX_PATH] = {};
-  if (!window || !GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
-  Sleep(400);  // the last drawing reaches the X screen
+// How many of the screen's pixels under a window are exactly one colour
+// (0x00RRGGBB).
+inline int CountWindowPixels(HWND window, uint32_t rgb) {
   RECT r{};
   GetWindowRect(window, &r);
+  int n = 0;
+  for (uint32_t p : ScreenPixels(r)) n += p == rgb;
+  return n;
+}
+
+// The system's highlight colour as 0x00RRGGBB: the blue of a plain list's
+// chosen line and of a plain focused field.
+inline uint32_t SystemHighlightRgb() {
+  const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+  return uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+}
+
+// The screen in a rectangle: a window with what hangs out of it (a dropped
+// list below its box).
+inline void SaveScreenShot(const RECT& r, const wchar_t* fileName) {
+  wchar_t folder[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"PELMO_SCREENSHOTS", folder, MAX_PATH)) return;
+  Sleep(400);  // the last drawing reaches the X screen
   const std::vector<uint32_t> pixels = ScreenPixels(r);
   if (pixels.empty()) return;
   std::vector<uint8_t> rgba(pixels.size() * 4);
@@ -56,6 +73,13 @@ inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
     rgba[4 * i + 3] = 255;
   }
   WritePng(std::wstring(folder) + L"\\" + fileName, rgba, r.right - r.left, r.bottom - r.top);
+}
+
+inline void SaveWindowShot(HWND window, const wchar_t* fileName) {
+  if (!window) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  SaveScreenShot(r, fileName);
 }
 
 }  // namespace pelmo::test

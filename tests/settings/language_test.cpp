@@ -239,6 +239,10 @@ TEST(LanguageLabels, KeysOfTheFileFormat) {
       {UiLabel::kMainProfiles, u"Main.Profiles"},
       {UiLabel::kButtonChooseProgram, u"Button.ChooseProgram"},
       {UiLabel::kSensLevel, u"Sensitivity.Level"},
+      {UiLabel::kHelpNoBrowser, u"Help.NoBrowser"},
+      {UiLabel::kImportAdded, u"Import.Added"},
+      {UiLabel::kAssignEditedButton, u"Assign.EditedButton"},
+      {UiLabel::kWaitingForMouse, u"Wait.MouseAnswer"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UiLabelKey(c.label), c.key);
@@ -520,6 +524,48 @@ std::set<std::string> Matches(const std::string& html, const std::regex& re) {
     found.insert((*it)[1]);
   }
   return found;
+}
+
+TEST(LanguageLabels, FillInPutsTheValueWhereTheTextSaysAndNeverLosesIt) {
+  const struct {
+    const char16_t* text;
+    const char16_t* value;
+    const char16_t* expected;
+  } cases[] = {
+      {u"BUTTON %1", u"4", u"BUTTON 4"},
+      {u"\u201e%1\u201c steht jetzt in der Profilliste.", u"Alpha", u"\u201eAlpha\u201c steht jetzt in der Profilliste."},
+      {u"Profil %1 / %1", u"A", u"Profil A / A"},
+      {u"No mark", u"C:\\x.PF", u"No mark C:\\x.PF"},  // a translation that lost the mark
+      {u"", u"7", u"7"},
+      {u"%1", u"", u""},
+      {u"100%", u"x", u"100% x"},
+      {u"%2 and %", u"x", u"%2 and % x"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(FillInLabel(cases[i].text, cases[i].value), cases[i].expected) << i;
+}
+
+// Every translation of a text that names a value keeps the place for it, and
+// only one.
+TEST(LanguageFiles, ShippedTranslationsKeepThePlaceOfTheValue) {
+  auto english = std::make_unique<CUiTexts>();
+  auto count = [](std::u16string_view t) {
+    size_t n = 0;
+    for (size_t at = t.find(u"%1"); at != std::u16string_view::npos; at = t.find(u"%1", at + 2)) ++n;
+    return n;
+  };
+  ASSERT_EQ(count(english->Label(UiLabel::kAssignEditedButton)), 1u);
+  for (const char16_t* name : kShippedTranslations) {
+    const std::u16string n(name);
+    SCOPED_TRACE(std::string(n.begin(), n.end()));
+    auto texts = std::make_unique<CUiTexts>();
+    ASSERT_EQ(ParseLanguageFile(test::ReadBytes(test::SourceDir() / "Languages" / fs::path(n)), n, *texts),
+              LanguageLoadResult::kOk);
+    for (int i = 0; i < kUiLabelCount; ++i) {
+      const UiLabel label = static_cast<UiLabel>(i);
+      EXPECT_EQ(count(texts->Label(label)), count(english->Label(label))) << std::string(
+          UiLabelKey(label).begin(), UiLabelKey(label).end());
+    }
+  }
 }
 
 TEST(LanguageFiles, QuickGuidesArePlainWellFormedHtmlWithEverySection) {
