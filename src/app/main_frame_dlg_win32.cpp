@@ -146,6 +146,10 @@ bool CMainFrameDlg::OnInit() {
   if (frame_.connected()) SetDeviceDescription();
   UpdateEnables();
   UpdateNotifyIcon();
+  // The tooltips of the list, the name field and the battery wait until the
+  // page has painted: their control is a window of its own, and making it
+  // cost the page as long as a tenth of its start.
+  ::SetTimer(hwnd, kTimerLateSetUp, USER_TIMER_MINIMUM, nullptr);
   return false;
 }
 
@@ -233,11 +237,13 @@ void CMainFrameDlg::SetUpControls() {
                SWP_NOZORDER | SWP_NOACTIVATE);
   SendDlgItemMessageW(hwnd, IDC_FILE_LIST, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
   SetWindowRgn(Item(IDC_FILE_LIST), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
-  AddPlainTooltips();
 }
 
 void CMainFrameDlg::AddCutWordTips(const std::vector<TextFit>& fits) {
-  if (!plainTips_) return;
+  if (!plainTips_) {
+    heldCutWordTips_ = fits;
+    return;
+  }
   for (size_t i = 0; i < fits.size() && i < configWords_.size(); ++i) {
     if (!fits[i].cut) continue;
     const std::wstring text = ToWide(fits[i].tooltip);
@@ -256,6 +262,7 @@ void CMainFrameDlg::AddPlainTooltips() {
   // The list, the name field and the battery are not picture buttons with a
   // tooltip of their own: one tooltip control serves them, subclassing each
   // to see the pointer.
+  if (plainTips_ || !Handle()) return;
   plainTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                ResourceModule(), nullptr);
@@ -270,7 +277,7 @@ void CMainFrameDlg::AddPlainTooltips() {
       {IDC_FILE_DROP, list},
       {IDC_PROFILE_NAME, ToWide(UiTexts().Label(UiLabel::kProfileNameTip))},
       {IDC_BATTERY, ToWide(UiTexts().Label(UiLabel::kBatteryTip))},
-      {IDC_LINKED_PROGRAM, L""},  // the linked program's full path, set with the link
+      {IDC_LINKED_PROGRAM, linkedProgramTip_},  // the linked program's full path
   };
   for (const auto& tool : tools) {
     TTTOOLINFOW info{};
@@ -281,6 +288,8 @@ void CMainFrameDlg::AddPlainTooltips() {
     info.lpszText = const_cast<wchar_t*>(tool.text.c_str());
     SendMessageW(plainTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
+  // The page's shortened words, if it was shown before the control was made.
+  if (!heldCutWordTips_.empty()) AddCutWordTips(std::exchange(heldCutWordTips_, {}));
 }
 
 
@@ -361,6 +370,11 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
 void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerLateSetUp) {
+    ::KillTimer(Handle(), kTimerLateSetUp);
+    AddPlainTooltips();
+    return true;
+  }
   if (id == kTimerOpenWatch) {
     OnOpenWatch();
     return true;

@@ -188,6 +188,11 @@ bool CMainFrameDlg::SelectProfileButton(int, int newProfile) {
   // Every button is drawn for the profile now shown, so exactly one (or, for
   // none, no button) looks selected whatever was drawn before.
   const bool valid = newProfile >= 0 && newProfile < kProfileCount;
+  // The buttons already show this profile (it is shown again once the page
+  // is up): drawing them again would only paint the same pictures twice.
+  const int selected = valid ? newProfile : -1;
+  if (selected == profileButtonsShown_) return valid;
+  profileButtonsShown_ = selected;
   for (int p = 0; p < kProfileCount; ++p) {
     auto& b = strips_[IDC_PROFILE_0 + p];
     if (!b) continue;
@@ -213,7 +218,8 @@ void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool l
   (void)linkEnabled;
   RefreshLinkControls();
   RedrawButtonNames(profile);
-  RedrawLightingButtons();
+  // Unchanged lighting mode: its buttons already show it.
+  if (lightingShown_ != static_cast<int>(frame_.IsBattleMode())) RedrawLightingButtons();
   UpdateEnables();
 }
 
@@ -265,6 +271,11 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
       if (known != macroNames_.end() && !known->second.empty()) function = known->second;
     }
     const std::wstring name = ToWide(function);
+    // A plate that already carries this name is not drawn again: the profile
+    // is shown twice as it loads, and a dialog that changed nothing names
+    // the same functions.
+    if (plateNames_[s] && *plateNames_[s] == name) continue;
+    plateNames_[s] = name;
     plates_[s].SetCaption(name.c_str(), RGB(235, 235, 240), fonts_.Font(0));
     // The same text as the window's own, for screen readers and tests.
     SetWindowTextW(plates_[s].Handle(), name.c_str());
@@ -274,6 +285,7 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
 
 void CMainFrameDlg::RedrawLightingButtons() {
   const bool battle = frame_.IsBattleMode();
+  lightingShown_ = battle ? 1 : 0;
   if (auto& b = strips_[IDC_LIGHT_NORMAL]) b->SetFrameBitmap(battle ? IDB_MODE_NORMAL : IDB_MODE_NORMAL_SEL), b->Redraw();
   if (auto& b = strips_[IDC_LIGHT_BATTLE]) b->SetFrameBitmap(battle ? IDB_MODE_BATTLE_SEL : IDB_MODE_BATTLE), b->Redraw();
 }
