@@ -11,6 +11,7 @@
 // Usage: pelmo_dialog_bench [runs [program]]   (default 9 runs of Pelmo.exe;
 // the program and pelmo_plain_dialogs.exe are looked for beside this one)
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,7 +67,7 @@ struct Process {
 };
 
 // A visible top-level window of the process with this title (any title when
-// null), other than `except`.
+// null), other than `except` and other than a tooltip.
 HWND FindWindowOf(DWORD pid, const wchar_t* title, HWND except = nullptr) {
   struct Search {
     DWORD pid;
@@ -79,6 +80,10 @@ HWND FindWindowOf(DWORD pid, const wchar_t* title, HWND except = nullptr) {
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
         if (owner != s->pid || w == s->except || !IsWindowVisible(w)) return TRUE;
+        // A tooltip that pops up under a resting pointer is no dialog.
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (std::wcscmp(cls, TOOLTIPS_CLASSW) == 0) return TRUE;
         if (s->title) {
           wchar_t text[64] = {};
           GetWindowTextW(w, text, 64);

@@ -67,6 +67,22 @@ void SetDeviceDescription() {
 }
 
 
+namespace {
+
+// The pictures SetUpControls loads, in its order, each as often as it loads it.
+std::vector<int> PageButtonPictures() {
+  std::vector<int> ids;
+  for (const StripButton& s : kStrips) ids.push_back(s.picture);
+  for (const CommandButton& c : kCommands)
+    for (int state = 0; state < 4; ++state) ids.push_back(c.base + state);
+  for (int s = 0; s < 9; ++s) ids.push_back(s < 5 ? IDB_SLOT_PLATE : IDB_SLOT_PLATE_6 + (s - 5));
+  for (int i = 0; i < 6; ++i) ids.push_back(IDB_SPOT_0 + i);
+  for (int frame = 0; frame < 12; ++frame) ids.push_back(IDB_BATTERY_FRAMES + frame);
+  return ids;
+}
+
+}  // namespace
+
 MainFrameDeps CMainFrameDlg::MakeDeps() {
   MainFrameDeps deps;
   deps.dataFolder = DataFolder();
@@ -80,6 +96,9 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   // the primary connection never shows.
   mutex_.Reset(CreateMutexW(nullptr, TRUE, ToWide(kApplicationMutex).c_str()));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
+  // The page's button pictures are loaded on a worker while the system makes
+  // the window and its controls; a second start only hands over and ends.
+  if (!mutexExisted_) PreloadSkinBitmaps(PageButtonPictures());
   // Texts and help are set up on a first start too, before the settings key
   // exists: the store then gives no installation path, and the files are
   // looked for beside the program.
@@ -115,10 +134,6 @@ bool CMainFrameDlg::OnInit() {
   // The template's own layout at 96 dots per inch first; the skinned
   // controls are then placed in pixels over the page pictures.
   layout_.ApplyLayout(module, hwnd, kTemplateId, kLayoutResolution, ControlPlacement::kByWindow);
-  smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
-  bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
-  if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
-  if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
   // The page's words are drawn into its picture once, by the worker that
   // loads it: the texts and the face are copied for it here.
@@ -146,9 +161,9 @@ bool CMainFrameDlg::OnInit() {
   if (frame_.connected()) SetDeviceDescription();
   UpdateEnables();
   UpdateNotifyIcon();
-  // The tooltips of the list, the name field and the battery wait until the
-  // page has painted: their control is a window of its own, and making it
-  // cost the page as long as a tenth of its start.
+  // The window's icons and the tooltips of the list, the name field and the
+  // battery wait until the page has painted: the tooltip control is a window
+  // of its own, and making it cost the page as long as a tenth of its start.
   ::SetTimer(hwnd, kTimerLateSetUp, USER_TIMER_MINIMUM, nullptr);
   return false;
 }
@@ -256,6 +271,15 @@ void CMainFrameDlg::AddCutWordTips(const std::vector<TextFit>& fits) {
     tool.lpszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(plainTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+}
+
+void CMainFrameDlg::SetUpIcons() {
+  if (smallIcon_ || !Handle()) return;
+  HINSTANCE module = ResourceModule();
+  smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
+  bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
+  if (smallIcon_) SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+  if (bigIcon_) SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
 }
 
 void CMainFrameDlg::AddPlainTooltips() {
@@ -372,6 +396,8 @@ void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
   if (id == kTimerLateSetUp) {
     ::KillTimer(Handle(), kTimerLateSetUp);
+    DropPreloadedSkinBitmaps();
+    SetUpIcons();
     AddPlainTooltips();
     return true;
   }

@@ -189,6 +189,8 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   // Gives the page's words that had to be shortened their whole text as a
   // tooltip over their box.
   void AddCutWordTips(const std::vector<TextFit>& fits);
+  // Loads the window's icons and gives them to it, once.
+  void SetUpIcons();
   std::vector<TextFit> heldCutWordTips_;  // until the tooltip control is made
   std::wstring linkedProgramTip_;          // the linked program label's tooltip
   std::vector<PlacedText> configWords_;

@@ -20,13 +20,18 @@ namespace mb = art::message_box;
 // ---- pages ----
 
 void CMainFrameDlg::ShowControls(int page, bool show) {
-  const int mode = show ? SW_SHOWNA : SW_HIDE;
+  // Only the controls that change: the configuration page's start visible,
+  // and asking each of them again costs a round of window work apiece.
+  const auto showOne = [show](HWND control) {
+    if (control && ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) != show)
+      ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+  };
   if (page == 0) {
-    for (int id : kPage0Controls) ShowWindow(Item(id), mode);
+    for (int id : kPage0Controls) showOne(Item(id));
   } else if (page == 1) {
-    for (int id : kPage1Controls) ShowWindow(Item(id), mode);
+    for (int id : kPage1Controls) showOne(Item(id));
   } else if (page == 3) {
-    for (const Place& p : ConfigPlaces()) ShowWindow(Item(p.id), mode);
+    for (const Place& p : ConfigPlaces()) showOne(Item(p.id));
   }
 }
 
@@ -137,6 +142,7 @@ void CMainFrameDlg::UpdateNotifyIcon() {
   // program does not offer one with its own icon.
   const bool want = hidden_ && !CompanionWindowRuns(frame_.Store());
   if (want) {
+    SetUpIcons();  // a hidden start shows its icon here before any page
     notifyIcon_.Add(hwnd, smallIcon_.Get(), kWindowTitle);
   } else {
     notifyIcon_.Remove();
