@@ -4,7 +4,7 @@
 # alternating runs, and their ratios). Builds what it needs; uses the caller's
 # display or an Xvfb, with a window manager as users have (without one Wine
 # takes seconds to hide a shaped window).
-# Usage: bench/dialog_bench.sh [runs]
+# Usage: bench/dialog_bench.sh [runs [program]]
 source "$(dirname "$0")/../scripts/common.sh"
 configure_and_build_windows Pelmo pelmo_plain_dialogs pelmo_dialog_bench >/dev/null
 WM_PID=""
@@ -16,4 +16,4 @@ if command -v openbox >/dev/null 2>&1 && ! xprop -root _NET_SUPPORTING_WM_CHECK 
   sleep 1
 fi
 start_wine
-wine "$WIN_BUILD/bin/pelmo_dialog_bench.exe" "${1:-9}"
+wine "$WIN_BUILD/bin/pelmo_dialog_bench.exe" "${1:-9}" ${2:+"$2"}

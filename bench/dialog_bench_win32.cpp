@@ -8,14 +8,16 @@
 // are opened and closed the same way from a window of the page's size.
 // Pelmo and plain runs alternate; prints each run, the medians and ratios.
 //
-// Usage: pelmo_dialog_bench [runs]   (default 9; Pelmo.exe and
-// pelmo_plain_dialogs.exe are looked for beside this program)
+// Usage: pelmo_dialog_bench [runs [program]]   (default 9 runs of Pelmo.exe;
+// the program and pelmo_plain_dialogs.exe are looked for beside this one)
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -65,7 +67,7 @@ struct Process {
 };
 
 // A visible top-level window of the process with this title (any title when
-// null), other than `except`.
+// null), other than `except` and other than a tooltip.
 HWND FindWindowOf(DWORD pid, const wchar_t* title, HWND except = nullptr) {
   struct Search {
     DWORD pid;
@@ -78,6 +80,10 @@ HWND FindWindowOf(DWORD pid, const wchar_t* title, HWND except = nullptr) {
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
         if (owner != s->pid || w == s->except || !IsWindowVisible(w)) return TRUE;
+        // A tooltip that pops up under a resting pointer is no dialog.
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (std::wcscmp(cls, TOOLTIPS_CLASSW) == 0) return TRUE;
         if (s->title) {
           wchar_t text[64] = {};
           GetWindowTextW(w, text, 64);
@@ -204,10 +210,13 @@ int main(int argc, char** argv) {
   };
   constexpr int kKinds = sizeof kinds / sizeof kinds[0];
 
+  std::wstring program = L"Pelmo.exe";
+  if (argc > 2) program.assign(argv[2], argv[2] + std::strlen(argv[2]));
+
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
   Process pelmo;
-  if (!pelmo.Start(L"\"" + Beside(L"Pelmo.exe") + L"\"")) {
-    std::printf("Pelmo.exe did not start\n");
+  if (!pelmo.Start(L"\"" + Beside(program.c_str()) + L"\"")) {
+    std::printf("%ls did not start\n", program.c_str());
     return 1;
   }
   const DWORD pelmoId = pelmo.info.dwProcessId;

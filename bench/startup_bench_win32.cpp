@@ -5,9 +5,10 @@
 // then until each is drawn (no window or control left with anything to
 // paint). Runs alternate; prints each run, the medians and their ratios.
 //
-// Usage: pelmo_startup_bench [runs [program]]   (default 9 runs of
-// Pelmo.exe; the program and pelmo_blank_window.exe are looked for beside
-// this one)
+// Usage: pelmo_startup_bench [runs [program...]]   (default 9 runs of
+// Pelmo.exe; the programs and pelmo_blank_window.exe are looked for beside
+// this one). Several programs (two builds, say) alternate within each run and
+// are each compared with the same blank window starts.
 #include <windows.h>
 
 #include <algorithm>
@@ -126,34 +127,49 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
-  std::wstring program = L"Pelmo.exe";
-  if (argc > 2) program.assign(argv[2], argv[2] + std::strlen(argv[2]));
-  const std::wstring pelmo = Beside(program.c_str());
+  // Each program named (default Pelmo.exe) takes its turn in every run, so
+  // that two builds compared meet the same moments of a busy machine.
+  std::vector<std::wstring> programs;
+  for (int i = 2; i < argc; ++i) programs.push_back(Beside(std::wstring(argv[i], argv[i] + std::strlen(argv[i])).c_str()));
+  if (programs.empty()) programs.push_back(Beside(L"Pelmo.exe"));
   const std::wstring blank = Beside(L"pelmo_blank_window.exe");
-  std::vector<double> page, empty, pageDrawn, emptyDrawn;
+  const size_t count = programs.size();
+  std::vector<std::vector<double>> page(count), pageDrawn(count);
+  std::vector<double> empty, emptyDrawn;
   // One start of each first, unmeasured: the first start of a program reads
   // its image from disk.
-  TimeToWindow(pelmo, L"Pelmo", true);
+  for (const auto& program : programs) TimeToWindow(program, L"Pelmo", true);
   TimeToWindow(blank, L"Blank", false);
   for (int i = 0; i < runs; ++i) {
-    const Times p = TimeToWindow(pelmo, L"Pelmo", true);
     const Times b = TimeToWindow(blank, L"Blank", false);
-    std::printf("run %d: configuration page %.0f ms (drawn at %.0f ms), blank window %.0f ms (drawn at %.0f ms)\n",
-                i + 1, p.visible, p.drawn, b.visible, b.drawn);
-    if (p.visible < 0 || b.visible < 0 || p.drawn < 0 || b.drawn < 0) {
+    std::printf("run %d: blank window %.0f ms (drawn at %.0f ms)", i + 1, b.visible, b.drawn);
+    bool failed = b.visible < 0 || b.drawn < 0;
+    empty.push_back(b.visible);
+    emptyDrawn.push_back(b.drawn);
+    for (size_t k = 0; k < count; ++k) {
+      // The order of the programs turns with the run.
+      const size_t which = (k + static_cast<size_t>(i)) % count;
+      const Times p = TimeToWindow(programs[which], L"Pelmo", true);
+      std::printf(", %s%zu: page %.0f ms (drawn at %.0f ms)", count > 1 ? "program " : "", count > 1 ? which + 1 : 0,
+                  p.visible, p.drawn);
+      failed = failed || p.visible < 0 || p.drawn < 0;
+      page[which].push_back(p.visible);
+      pageDrawn[which].push_back(p.drawn);
+    }
+    std::printf("\n");
+    if (failed) {
       std::printf("a window did not appear or was not drawn within 30 s\n");
       return 1;
     }
-    page.push_back(p.visible);
-    empty.push_back(b.visible);
-    pageDrawn.push_back(p.drawn);
-    emptyDrawn.push_back(b.drawn);
   }
-  const double mp = Median(page), mb = Median(empty);
-  const double dp = Median(pageDrawn), db = Median(emptyDrawn);
-  std::printf("median of %d: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, mp, mb,
-              mb > 0 ? mp / mb : 0.0);
-  std::printf("median of %d, until drawn: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, dp,
-              db, db > 0 ? dp / db : 0.0);
+  const double mb = Median(empty), db = Median(emptyDrawn);
+  for (size_t k = 0; k < count; ++k) {
+    if (count > 1) std::printf("program %zu: %ls\n", k + 1, programs[k].c_str());
+    const double mp = Median(page[k]), dp = Median(pageDrawn[k]);
+    std::printf("median of %d: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, mp, mb,
+                mb > 0 ? mp / mb : 0.0);
+    std::printf("median of %d, until drawn: configuration page %.0f ms, blank window %.0f ms, ratio %.2f\n", runs, dp,
+                db, db > 0 ? dp / db : 0.0);
+  }
   return 0;
 }

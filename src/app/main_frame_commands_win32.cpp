@@ -303,14 +303,17 @@ void CMainFrameDlg::RefreshLinkControls() {
   // The switch stays off while no program is linked.
   if (!program) frame_.SetLinkEnabled(false);
   if (auto& link = strips_[IDC_LINK_SWITCH]) {
-    link->SetFrameBitmap(LinkSwitchBitmap(frame_.linkEnabled()));
+    const int bitmap = LinkSwitchBitmap(frame_.linkEnabled());
+    if (bitmap != linkSwitchShown_) {
+      link->SetFrameBitmap(bitmap);
+      linkSwitchShown_ = bitmap;
+    }
     std::u16string tip(UiTexts().Tooltip(26));
     if (program) {
       const size_t slash = program->find_last_of(u"\\/");
       tip += u": " + (slash == std::u16string::npos ? *program : program->substr(slash + 1));
     }
     link->SetTipText(ToWide(tip).c_str());
-    link->Redraw();
   }
   if (auto it = commands_.find(IDC_LINK_PROGRAM); it != commands_.end() && it->second) {
     std::u16string tip(UiTexts().Tooltip(27));
@@ -338,6 +341,7 @@ void CMainFrameDlg::RefreshLinkControls() {
     MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
     InvalidateRect(Handle(), &r, TRUE);
   }
+  linkedProgramTip_ = path.empty() ? name : path;
   if (plainTips_) {
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;

@@ -67,6 +67,22 @@ void SetDeviceDescription() {
 }
 
 
+namespace {
+
+// The pictures SetUpControls loads, in its order, each as often as it loads it.
+std::vector<int> PageButtonPictures() {
+  std::vector<int> ids;
+  for (const StripButton& s : kStrips) ids.push_back(s.picture);
+  for (const CommandButton& c : kCommands)
+    for (int state = 0; state < 4; ++state) ids.push_back(c.base + state);
+  for (int s = 0; s < 9; ++s) ids.push_back(s < 5 ? IDB_SLOT_PLATE : IDB_SLOT_PLATE_6 + (s - 5));
+  for (int i = 0; i < 6; ++i) ids.push_back(IDB_SPOT_0 + i);
+  for (int frame = 0; frame < 12; ++frame) ids.push_back(IDB_BATTERY_FRAMES + frame);
+  return ids;
+}
+
+}  // namespace
+
 MainFrameDeps CMainFrameDlg::MakeDeps() {
   MainFrameDeps deps;
   deps.dataFolder = DataFolder();
@@ -80,6 +96,9 @@ CMainFrameDlg::CMainFrameDlg(bool startHidden)
   // the primary connection never shows.
   mutex_.Reset(CreateMutexW(nullptr, TRUE, ToWide(kApplicationMutex).c_str()));
   mutexExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
+  // The page's button pictures are loaded on a worker while the system makes
+  // the window and its controls; a second start only hands over and ends.
+  if (!mutexExisted_) PreloadSkinBitmaps(PageButtonPictures());
   // Texts and help are set up on a first start too, before the settings key
   // exists: the store then gives no installation path, and the files are
   // looked for beside the program.
@@ -115,10 +134,6 @@ bool CMainFrameDlg::OnInit() {
   // The template's own layout at 96 dots per inch first; the skinned
   // controls are then placed in pixels over the page pictures.
   layout_.ApplyLayout(module, hwnd, kTemplateId, kLayoutResolution, ControlPlacement::kByWindow);
-  smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
-  bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
-  if (smallIcon_) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
-  if (bigIcon_) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   nameBrush_.Reset(CreateSolidBrush(kNamePlateColour));
   // The page's words are drawn into its picture once, by the worker that
   // loads it: the texts and the face are copied for it here.
@@ -146,6 +161,10 @@ bool CMainFrameDlg::OnInit() {
   if (frame_.connected()) SetDeviceDescription();
   UpdateEnables();
   UpdateNotifyIcon();
+  // The window's icons and the tooltips of the list, the name field and the
+  // battery wait until the page has painted: the tooltip control is a window
+  // of its own, and making it cost the page as long as a tenth of its start.
+  ::SetTimer(hwnd, kTimerLateSetUp, USER_TIMER_MINIMUM, nullptr);
   return false;
 }
 
@@ -234,11 +253,13 @@ void CMainFrameDlg::SetUpControls() {
                SWP_NOZORDER | SWP_NOACTIVATE);
   SendDlgItemMessageW(hwnd, IDC_FILE_LIST, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), well.h - 2);
   SetWindowRgn(Item(IDC_FILE_LIST), CreateRectRgn(2, 2, 2 + well.w, 2 + well.h), FALSE);
-  AddPlainTooltips();
 }
 
 void CMainFrameDlg::AddCutWordTips(const std::vector<TextFit>& fits) {
-  if (!plainTips_) return;
+  if (!plainTips_) {
+    heldCutWordTips_ = fits;
+    return;
+  }
   for (size_t i = 0; i < fits.size() && i < configWords_.size(); ++i) {
     if (!fits[i].cut) continue;
     const std::wstring text = ToWide(fits[i].tooltip);
@@ -253,10 +274,20 @@ void CMainFrameDlg::AddCutWordTips(const std::vector<TextFit>& fits) {
   }
 }
 
+void CMainFrameDlg::SetUpIcons() {
+  if (smallIcon_ || !Handle()) return;
+  HINSTANCE module = ResourceModule();
+  smallIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 16, 16, 0)));
+  bigIcon_.Reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_PELMO), IMAGE_ICON, 32, 32, 0)));
+  if (smallIcon_) SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+  if (bigIcon_) SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+}
+
 void CMainFrameDlg::AddPlainTooltips() {
   // The list, the name field and the battery are not picture buttons with a
   // tooltip of their own: one tooltip control serves them, subclassing each
   // to see the pointer.
+  if (plainTips_ || !Handle()) return;
   plainTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                ResourceModule(), nullptr);
@@ -271,7 +302,7 @@ void CMainFrameDlg::AddPlainTooltips() {
       {IDC_FILE_DROP, list},
       {IDC_PROFILE_NAME, ToWide(UiTexts().Label(UiLabel::kProfileNameTip))},
       {IDC_BATTERY, ToWide(UiTexts().Label(UiLabel::kBatteryTip))},
-      {IDC_LINKED_PROGRAM, L""},  // the linked program's full path, set with the link
+      {IDC_LINKED_PROGRAM, linkedProgramTip_},  // the linked program's full path
   };
   for (const auto& tool : tools) {
     TTTOOLINFOW info{};
@@ -282,6 +313,8 @@ void CMainFrameDlg::AddPlainTooltips() {
     info.lpszText = const_cast<wchar_t*>(tool.text.c_str());
     SendMessageW(plainTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   }
+  // The page's shortened words, if it was shown before the control was made.
+  if (!heldCutWordTips_.empty()) AddCutWordTips(std::exchange(heldCutWordTips_, {}));
 }
 
 
@@ -362,6 +395,13 @@ bool CMainFrameDlg::OnCommand(int id, int code, HWND) {
 void CMainFrameDlg::OnCancel() { frame_.Cancel(); }
 
 bool CMainFrameDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerLateSetUp) {
+    ::KillTimer(Handle(), kTimerLateSetUp);
+    DropPreloadedSkinBitmaps();
+    SetUpIcons();
+    AddPlainTooltips();
+    return true;
+  }
   if (id == kTimerOpenWatch) {
     OnOpenWatch();
     return true;

@@ -10,6 +10,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,10 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   // Gives the page's words that had to be shortened their whole text as a
   // tooltip over their box.
   void AddCutWordTips(const std::vector<TextFit>& fits);
+  // Loads the window's icons and gives them to it, once.
+  void SetUpIcons();
+  std::vector<TextFit> heldCutWordTips_;  // until the tooltip control is made
+  std::wstring linkedProgramTip_;          // the linked program label's tooltip
   std::vector<PlacedText> configWords_;
   std::future<PreparedPicture> configPicture_;
   Brush nameBrush_;
@@ -202,9 +207,19 @@ class CMainFrameDlg : public Dialog, public MainFrameView {
   // The name of each (profile, button) macro last read from the macro slots,
   // shown while the slots hold another profile's blocks.
   std::map<std::pair<int, int>, std::u16string> macroNames_;
+  // What the profile buttons, the button plates, the lighting-mode buttons
+  // and the link switch were last given to show (-2, -1 and none before the
+  // first), so that showing the same profile again paints nothing twice.
+  int profileButtonsShown_ = -2;
+  std::array<std::optional<std::wstring>, 9> plateNames_;
+  int lightingShown_ = -1;
+  int linkSwitchShown_ = -1;
   // The program last started for the guide or the web page, watched for a
   // few seconds (WatchOpened).
   static constexpr UINT_PTR kTimerOpenWatch = 2340;
+  // Set-up that the first painting of the page does not need, done once it
+  // has painted (a timer's message comes only when nothing is left to paint).
+  static constexpr UINT_PTR kTimerLateSetUp = 2341;
   static constexpr UINT kOpenWatchPeriodMs = 250;
   static constexpr int kOpenWatchChecks = 40;
   KernelHandle opened_;

@@ -20,13 +20,18 @@ namespace mb = art::message_box;
 // ---- pages ----
 
 void CMainFrameDlg::ShowControls(int page, bool show) {
-  const int mode = show ? SW_SHOWNA : SW_HIDE;
+  // Only the controls that change: the configuration page's start visible,
+  // and asking each of them again costs a round of window work apiece.
+  const auto showOne = [show](HWND control) {
+    if (control && ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) != show)
+      ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+  };
   if (page == 0) {
-    for (int id : kPage0Controls) ShowWindow(Item(id), mode);
+    for (int id : kPage0Controls) showOne(Item(id));
   } else if (page == 1) {
-    for (int id : kPage1Controls) ShowWindow(Item(id), mode);
+    for (int id : kPage1Controls) showOne(Item(id));
   } else if (page == 3) {
-    for (const Place& p : ConfigPlaces()) ShowWindow(Item(p.id), mode);
+    for (const Place& p : ConfigPlaces()) showOne(Item(p.id));
   }
 }
 
@@ -137,6 +142,7 @@ void CMainFrameDlg::UpdateNotifyIcon() {
   // program does not offer one with its own icon.
   const bool want = hidden_ && !CompanionWindowRuns(frame_.Store());
   if (want) {
+    SetUpIcons();  // a hidden start shows its icon here before any page
     notifyIcon_.Add(hwnd, smallIcon_.Get(), kWindowTitle);
   } else {
     notifyIcon_.Remove();
@@ -188,6 +194,11 @@ bool CMainFrameDlg::SelectProfileButton(int, int newProfile) {
   // Every button is drawn for the profile now shown, so exactly one (or, for
   // none, no button) looks selected whatever was drawn before.
   const bool valid = newProfile >= 0 && newProfile < kProfileCount;
+  // The buttons already show this profile (it is shown again once the page
+  // is up): drawing them again would only paint the same pictures twice.
+  const int selected = valid ? newProfile : -1;
+  if (selected == profileButtonsShown_) return valid;
+  profileButtonsShown_ = selected;
   for (int p = 0; p < kProfileCount; ++p) {
     auto& b = strips_[IDC_PROFILE_0 + p];
     if (!b) continue;
@@ -213,7 +224,8 @@ void CMainFrameDlg::RefreshProfile(int profile, std::u16string_view name, bool l
   (void)linkEnabled;
   RefreshLinkControls();
   RedrawButtonNames(profile);
-  RedrawLightingButtons();
+  // Unchanged lighting mode: its buttons already show it.
+  if (lightingShown_ != static_cast<int>(frame_.IsBattleMode())) RedrawLightingButtons();
   UpdateEnables();
 }
 
@@ -265,6 +277,11 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
       if (known != macroNames_.end() && !known->second.empty()) function = known->second;
     }
     const std::wstring name = ToWide(function);
+    // A plate that already carries this name is not drawn again: the profile
+    // is shown twice as it loads, and a dialog that changed nothing names
+    // the same functions.
+    if (plateNames_[s] && *plateNames_[s] == name) continue;
+    plateNames_[s] = name;
     plates_[s].SetCaption(name.c_str(), RGB(235, 235, 240), fonts_.Font(0));
     // The same text as the window's own, for screen readers and tests.
     SetWindowTextW(plates_[s].Handle(), name.c_str());
@@ -274,6 +291,7 @@ void CMainFrameDlg::RedrawButtonNames(int profile) {
 
 void CMainFrameDlg::RedrawLightingButtons() {
   const bool battle = frame_.IsBattleMode();
+  lightingShown_ = battle ? 1 : 0;
   if (auto& b = strips_[IDC_LIGHT_NORMAL]) b->SetFrameBitmap(battle ? IDB_MODE_NORMAL : IDB_MODE_NORMAL_SEL), b->Redraw();
   if (auto& b = strips_[IDC_LIGHT_BATTLE]) b->SetFrameBitmap(battle ? IDB_MODE_BATTLE_SEL : IDB_MODE_BATTLE), b->Redraw();
 }

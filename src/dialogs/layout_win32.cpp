@@ -1,5 +1,10 @@
 #include "dialogs/layout_win32.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+
 namespace pelmo {
 namespace {
 
@@ -11,6 +16,38 @@ bool LoadTemplate(HINSTANCE module, int templateId, DialogTemplateInfo* info) {
   const void* bytes = handle ? LockResource(handle) : nullptr;
   if (!bytes || size == 0) return false;
   return ParseDialogTemplate(static_cast<const uint8_t*>(bytes), size, info);
+}
+
+// True when `child` already covers `place` in the client area of `parent`.
+bool IsPlacedAt(HWND parent, HWND child, const RECT& place) {
+  RECT r{};
+  if (!GetWindowRect(child, &r)) return false;
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return EqualRect(&r, &place) != FALSE;
+}
+
+// The dialog units of the template's font at `resolution`: measured once per
+// font, since every opening of a dialog lays it out with the same one.
+LayoutUnits MeasureUnits(const DialogTemplateInfo& info, int resolution, HFONT font) {
+  using Key = std::tuple<std::u16string, int, int, bool, int>;
+  static std::mutex mutex;
+  static std::map<Key, LayoutUnits> measured;
+  const Key key{info.face, info.pointSize, info.weight, info.italic, resolution};
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (const auto found = measured.find(key); found != measured.end()) return found->second;
+  }
+  // A memory DC measures as the screen does, without a window's DC.
+  MemoryDC dc;
+  SelectInto select(dc.Get(), font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.Get(), reinterpret_cast<const wchar_t*>(kLayoutAlphabet), 52, &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.Get(), &metrics);
+  const LayoutUnits units = LayoutUnitsFromFont(extent.cx, metrics.tmHeight);
+  std::lock_guard<std::mutex> lock(mutex);
+  measured.emplace(key, units);
+  return units;
 }
 
 }  // namespace
@@ -50,25 +87,27 @@ bool CDialogLayout::ApplyLayout(HINSTANCE module, HWND window, int templateId, i
   previousFont_ = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
 
-  {
-    WindowDC dc(window);
-    SelectInto select(dc.Get(), font_.Get());
-    SIZE extent{};
-    GetTextExtentPoint32W(dc.Get(), reinterpret_cast<const wchar_t*>(kLayoutAlphabet), 52, &extent);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.Get(), &metrics);
-    units_ = LayoutUnitsFromFont(extent.cx, metrics.tmHeight);
-  }
+  units_ = MeasureUnits(template_, resolution, font_.Get());
 
   RECT frame{0, 0, ScaleX(template_.cx, units_), ScaleY(template_.cy, units_)};
   AdjustWindowRectEx(&frame, template_.style, template_.hasMenu ? TRUE : FALSE, template_.exStyle);
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT now{};
+  GetWindowRect(window, &now);
+  if (now.right - now.left != frame.right - frame.left || now.bottom - now.top != frame.bottom - frame.top)
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   ForEachControl([&](HWND child, const TemplateControl& c) {
-    if (placement == ControlPlacement::kFromTemplate)
-        SetWindowPos(child, nullptr, ScaleX(c.x, units_), ScaleY(c.y, units_), ScaleX(c.cx, units_),
-                   ScaleY(c.cy, units_), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placement == ControlPlacement::kFromTemplate) {
+      const RECT place{ScaleX(c.x, units_), ScaleY(c.y, units_), ScaleX(c.x, units_) + ScaleX(c.cx, units_),
+                       ScaleY(c.y, units_) + ScaleY(c.cy, units_)};
+      // The system's own layout of the template often lands every control
+      // where this one would: moving a control to where it is costs a call
+      // to the window server and a round of messages all the same.
+      if (!IsPlacedAt(window, child, place))
+        SetWindowPos(child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   });
   return true;

@@ -29,6 +29,14 @@ std::unordered_map<HWND, Chain>& Chains() {
   return chains;
 }
 
+// True when the window's frame, caption, menu or scroll bars take room
+// around its client area.
+bool HasNonClientArea(HWND window) {
+  RECT outer{}, inner{};
+  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &inner)) return true;
+  return outer.right - outer.left != inner.right || outer.bottom - outer.top != inner.bottom;
+}
+
 HWND ChildConcerned(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_DRAWITEM: {
@@ -189,6 +197,11 @@ LRESULT CALLBACK SubclassedWindow::Procedure(HWND window, UINT msg, WPARAM wPara
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     return CallWindowProcW(original, window, msg, wParam, lParam);
   }
+  // A control without frame, caption or scroll bars has nothing outside its
+  // client area to paint, but the default handling still takes a window DC
+  // for it: on a page of skinned buttons that is a round trip per button
+  // each time the page appears.
+  if (msg == WM_NCPAINT && !HasNonClientArea(window)) return 0;
   if (!outer) return CallWindowProcW(original, window, msg, wParam, lParam);
   return outer->Dispatch(msg, wParam, lParam);
 }

@@ -1,7 +1,9 @@
 #include "skin/region_win32.h"
 
+#include <future>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -45,10 +47,71 @@ bool AddBatch(Region* result, const std::vector<RunRect>& batch) {
 
 }  // namespace
 
+namespace {
+
+HBITMAP LoadBitmapResource(int bitmapId, HINSTANCE module) {
+  return static_cast<HBITMAP>(
+      LoadImageW(module, MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// Pictures loaded ahead by the worker, by module and id.
+struct Preloaded {
+  std::mutex mutex;
+  std::map<std::pair<HINSTANCE, int>, std::vector<HBITMAP>> ready;
+  // Last, so that it goes first at exit: a worker still running is waited
+  // for before what it fills goes.
+  std::future<void> worker;
+};
+
+Preloaded& PreloadedBitmaps() {
+  static Preloaded preloaded;
+  return preloaded;
+}
+
+}  // namespace
+
 HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module) {
   if (bitmapId <= 0 || bitmapId > 0xFFFF) return nullptr;
-  return static_cast<HBITMAP>(LoadImageW(module ? module : ResourceModule(), MAKEINTRESOURCEW(bitmapId),
-                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!module) module = ResourceModule();
+  Preloaded& preloaded = PreloadedBitmaps();
+  {
+    std::lock_guard<std::mutex> lock(preloaded.mutex);
+    const auto found = preloaded.ready.find({module, bitmapId});
+    if (found != preloaded.ready.end() && !found->second.empty()) {
+      HBITMAP bitmap = found->second.back();
+      found->second.pop_back();
+      return bitmap;
+    }
+  }
+  return LoadBitmapResource(bitmapId, module);
+}
+
+void PreloadSkinBitmaps(std::vector<int> ids, HINSTANCE module) {
+  if (!module) module = ResourceModule();
+  Preloaded& preloaded = PreloadedBitmaps();
+  if (preloaded.worker.valid()) return;  // one preload per process
+  try {
+    preloaded.worker = std::async(std::launch::async, [ids = std::move(ids), module, &preloaded] {
+      for (int id : ids) {
+        if (id <= 0 || id > 0xFFFF) continue;
+        HBITMAP bitmap = LoadBitmapResource(id, module);
+        if (!bitmap) continue;
+        std::lock_guard<std::mutex> lock(preloaded.mutex);
+        preloaded.ready[{module, id}].push_back(bitmap);
+      }
+    });
+  } catch (const std::system_error&) {
+    // No worker: every picture is loaded when it is asked for.
+  }
+}
+
+void DropPreloadedSkinBitmaps() {
+  Preloaded& preloaded = PreloadedBitmaps();
+  if (preloaded.worker.valid()) preloaded.worker.wait();
+  std::lock_guard<std::mutex> lock(preloaded.mutex);
+  for (auto& [key, bitmaps] : preloaded.ready)
+    for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
+  preloaded.ready.clear();
 }
 
 HRGN RegionFromBitmapHandle(HBITMAP bitmap, COLORREF keyColour, SIZE* size) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "skin/skin_messages.h"
 
 namespace pelmo {
@@ -27,6 +29,15 @@ bool ShapeWindowFromBitmap(HWND window, int bitmapId, COLORREF keyColour = kDial
                            bool resize = true, HINSTANCE module = nullptr);
 
 // Loads a bitmap resource as a device-independent section (null on failure).
+// The caller owns it.
 HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module = nullptr);
+
+// Loads the bitmap resources `ids` (each as often as listed) on a worker, for
+// LoadSkinBitmap to hand out (one caller each) instead of loading them then:
+// a window can have its pictures loaded while the system makes its controls.
+// A picture asked for before the worker has it is loaded as usual.
+void PreloadSkinBitmaps(std::vector<int> ids, HINSTANCE module = nullptr);
+// Waits for the worker and deletes the preloaded pictures nobody took.
+void DropPreloadedSkinBitmaps();
 
 }  // namespace pelmo
