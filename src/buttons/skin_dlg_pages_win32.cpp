@@ -8,6 +8,7 @@
 #include "buttons/skin_dlg_ids.h"
 #include "buttons/skin_dlg_parts_win32.h"
 #include "buttons/vocabulary_win32.h"
+#include "buttons/worded_picture_win32.h"
 #include "platform/text.h"
 #include "resources/art/art_layout.h"
 #include "settings/links_win32.h"
@@ -93,7 +94,7 @@ void CSkinDlg::ShowEditedButton(int buttonIndex) {
   if (buttonIndex < 0 || buttonIndex > 8) return;
   // In the title band, right-aligned: the number the main window's plate
   // and the mouse picture show for this button.
-  const std::wstring text = L"BUTTON " + std::to_wstring(buttonIndex + 1);
+  const std::wstring text = ToWide(UiTexts().Label(UiLabel::kAssignEditedButton)) + L" " + std::to_wstring(buttonIndex + 1);
   HWND label = CreateWindowExW(0, L"Static", text.c_str(), WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX,
                                kEditedButtonLabel.left, kEditedButtonLabel.top,
                                kEditedButtonLabel.right - kEditedButtonLabel.left,
@@ -205,7 +206,8 @@ void CSkinDlg::ShowPage() {
   }
   if (page != pagePictureId_) {
     pagePictureId_ = page;
-    pagePicture_.Reset(page ? LoadSkinBitmap(page) : nullptr);
+    const auto surface = AssignmentPictureSurface(page);
+    pagePicture_.Reset(!page ? nullptr : surface ? LoadWordedPicture(page, *surface) : LoadSkinBitmap(page));
   }
   UpdateApply();
   Redraw();
