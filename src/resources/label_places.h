@@ -108,7 +108,8 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // by the control itself.
     {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
     // The button assignment dialog and the macro editor.
-    // The assignment editor; its pages' boxes end before the lists and wells at x 240.
+    // The assignment editor; its pages' boxes end before the lists and wells at x 240,
+    // and on the sensitivity pages before the switch at x 180.
     {UiLabel::kAssignTitle, LabelSurface::kAssign, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
     {UiLabel::kAssignFunctionType, LabelSurface::kAssign, {40, 50, 212, 18}, 10, true, LabelAlign::kLeft, kLabelText},
     {UiLabel::kAssignMacroFile, LabelSurface::kAssignMacroPage, {20, 26, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
@@ -118,10 +119,10 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kAssignKeyboardKey, LabelSurface::kAssignKeyPage, {76, 84, 158, 18}, 11, false, LabelAlign::kLeft, kBrightText},
     {UiLabel::kAssignAssignedKey, LabelSurface::kAssignKeyPage, {240, 61, 200, 18}, 10, true, LabelAlign::kLeft, kFaintText},
     {UiLabel::kAssignPressKey, LabelSurface::kAssignKeyPage, {240, 105, 200, 18}, 10, true, LabelAlign::kLeft, kFaintText},
-    {UiLabel::kAssignTemporaryKind, LabelSurface::kAssignTemporaryPage, {20, 26, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignTemporaryKind, LabelSurface::kAssignTemporaryPage, {20, 26, 154, 18}, 10, true, LabelAlign::kLeft, kLabelText},
     {UiLabel::kAssignTemporarySeparateXY, LabelSurface::kAssignTemporaryPage, {76, 68, 404, 18}, 11, false, LabelAlign::kLeft, kBrightText},
     {UiLabel::kAssignTemporaryHint, LabelSurface::kAssignTemporaryPage, {20, 227, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
-    {UiLabel::kAssignLevelKind, LabelSurface::kAssignLevelPage, {20, 26, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignLevelKind, LabelSurface::kAssignLevelPage, {20, 26, 154, 18}, 10, true, LabelAlign::kLeft, kLabelText},
     {UiLabel::kAssignLevels, LabelSurface::kAssignLevelPage, {20, 77, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
     {UiLabel::kAssignLevelHint, LabelSurface::kAssignLevelPage, {20, 207, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
     {UiLabel::kAssignProgram, LabelSurface::kAssignLaunchPage, {20, 29, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
