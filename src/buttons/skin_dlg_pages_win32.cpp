@@ -8,6 +8,7 @@
 #include "buttons/skin_dlg_ids.h"
 #include "buttons/skin_dlg_parts_win32.h"
 #include "buttons/vocabulary_win32.h"
+#include "buttons/worded_picture_win32.h"
 #include "platform/text.h"
 #include "resources/art/art_layout.h"
 #include "settings/links_win32.h"
@@ -206,7 +207,8 @@ void CSkinDlg::ShowPage() {
   }
   if (page != pagePictureId_) {
     pagePictureId_ = page;
-    pagePicture_.Reset(page ? LoadSkinBitmap(page) : nullptr);
+    const auto surface = AssignmentPictureSurface(page);
+    pagePicture_.Reset(!page ? nullptr : surface ? LoadWordedPicture(page, *surface) : LoadSkinBitmap(page));
   }
   UpdateApply();
   Redraw();

@@ -9,6 +9,7 @@
 #include "buttons/skin_dlg_ids.h"
 #include "buttons/skin_dlg_parts_win32.h"
 #include "buttons/vocabulary_win32.h"
+#include "buttons/worded_picture_win32.h"
 #include "resources/art/art_layout.h"
 #include "settings/links_win32.h"
 #include "settings/ui_texts.h"
@@ -151,7 +152,13 @@ bool CSkinDlg::OnInit() {
   SetWindowTextW(hwnd, ToWide(UiTexts().MessageCaption()).c_str());
   dialogBrush_.Reset(CreateSolidBrush(kDialogColour));
   editBrush_.Reset(CreateSolidBrush(kEditColour));
-  background_.Reset(LoadSkinBitmap(mode));
+  // The editors' and the count box's words are drawn into their pictures
+  // in the user's language; the message boxes' pictures carry none.
+  if (const auto surface = AssignmentPictureSurface(mode)) {
+    background_.Reset(LoadWordedPicture(mode, *surface));
+  } else {
+    background_.Reset(LoadSkinBitmap(mode));
+  }
   SIZE size{};
   HRGN region = RegionFromBitmap(mode, kDialogKeyColour, &size);
   if (size.cx <= 0) size = SIZE{mb::kWidth, mb::kHeight};

@@ -11,6 +11,7 @@
 
 #include "buttons/message_box_win32.h"
 #include "buttons/vocabulary.h"
+#include "buttons/worded_picture_win32.h"
 #include "macros/macro_file.h"
 #include "platform/text.h"
 #include "settings/messages.h"
@@ -136,9 +137,11 @@ bool CSkinMacroDlg::OnInit() {
   HWND hwnd = Handle();
   SetWindowTextW(hwnd, L"Macro Editor");
   fonts_.Create(UiTexts());
-  background_.Reset(LoadSkinBitmap(IDB_MACRO_BG));
-  recordPicture_.Reset(LoadSkinBitmap(IDB_MACRO_PAGE_RECORD));
-  insertPicture_.Reset(LoadSkinBitmap(IDB_MACRO_PAGE_INSERT));
+  // The captions and hints are drawn into the pictures in the user's
+  // language.
+  background_.Reset(LoadWordedPicture(IDB_MACRO_BG, LabelSurface::kMacroEditor));
+  recordPicture_.Reset(LoadWordedPicture(IDB_MACRO_PAGE_RECORD, LabelSurface::kMacroRecordPage));
+  insertPicture_.Reset(LoadWordedPicture(IDB_MACRO_PAGE_INSERT, LabelSurface::kMacroInsertPage));
   editBrush_.Reset(CreateSolidBrush(kEditBack));
   ShapeWindowFromBitmap(hwnd, IDB_MACRO_BG);
   if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
@@ -252,10 +255,13 @@ void CSkinMacroDlg::SetUpControls() {
     // itself: from here on the list owns this one.
     ListView_SetImageList(lv, icons.Release(), LVSIL_SMALL);
   }
+  // The headings in the user's language.
+  const std::wstring instruction = ToWide(UiTexts().Label(UiLabel::kMacroColumnInstruction));
+  const std::wstring delay = ToWide(UiTexts().Label(UiLabel::kMacroColumnDelay));
   const struct {
     const wchar_t* title;
     int width;
-  } columns[] = {{L"", 0}, {L"Instruction", 172}, {L"Delay", 161}};
+  } columns[] = {{L"", 0}, {instruction.c_str(), 172}, {delay.c_str(), 161}};
   for (int i = 0; i < 3; ++i) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;

@@ -23,6 +23,19 @@ enum class LabelSurface {
   kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
   kMenu,          // a menu item: no box of ours
   kTooltip,       // a tooltip or a wrapping hint: no single-line box
+  // The button assignment dialog and the macro editor: windows, and the
+  // pictures drawn inside them (in the pictures' own pixels).
+  kAssign,               // the assignment editor, 540 x 420
+  kAssignMacroPage,      // its Macro page, 500 x 256 at (20, 88)
+  kAssignKeyPage,        // its Single Key page
+  kAssignTemporaryPage,  // its Temporary page
+  kAssignLevelPage,      // its Level page
+  kAssignLaunchPage,     // its Launch page
+  kAssignLevels,         // the sensitivity-levels editor, 540 x 420
+  kRepeatCount,          // the repeat-count box, 440 x 200
+  kMacroEditor,          // the macro editor, 640 x 528
+  kMacroRecordPage,      // its delay panel while recording, 482 x 110 at (79, 346)
+  kMacroInsertPage,      // its delay panel for inserting a delay
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -110,6 +123,52 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kHideTipNote, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kAssignEditedButton, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kRight, kLabelText},
     {UiLabel::kWaitingForMouse, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // The button assignment dialog and the macro editor.
+    // The assignment editor; its pages' boxes end before the lists and wells at x 240,
+    // and on the sensitivity pages before the switch at x 180.
+    {UiLabel::kAssignTitle, LabelSurface::kAssign, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kAssignFunctionType, LabelSurface::kAssign, {40, 50, 212, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignMacroFile, LabelSurface::kAssignMacroPage, {20, 26, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignRunMode, LabelSurface::kAssignMacroPage, {20, 70, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignMacroHint, LabelSurface::kAssignMacroPage, {20, 207, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kAssignMouseFunction, LabelSurface::kAssignKeyPage, {76, 26, 158, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kAssignKeyboardKey, LabelSurface::kAssignKeyPage, {76, 84, 158, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kAssignAssignedKey, LabelSurface::kAssignKeyPage, {240, 61, 200, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kAssignPressKey, LabelSurface::kAssignKeyPage, {240, 105, 200, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kAssignTemporaryKind, LabelSurface::kAssignTemporaryPage, {20, 26, 154, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignTemporarySeparateXY, LabelSurface::kAssignTemporaryPage, {76, 68, 404, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kAssignTemporaryHint, LabelSurface::kAssignTemporaryPage, {20, 227, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kAssignLevelKind, LabelSurface::kAssignLevelPage, {20, 26, 154, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignLevels, LabelSurface::kAssignLevelPage, {20, 77, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignLevelHint, LabelSurface::kAssignLevelPage, {20, 207, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kAssignProgram, LabelSurface::kAssignLaunchPage, {20, 29, 216, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kAssignLaunchHint, LabelSurface::kAssignLaunchPage, {20, 207, 460, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kLevelsTitle, LabelSurface::kAssignLevels, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kLevelsHint1, LabelSurface::kAssignLevels, {62, 51, 416, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kLevelsHint2, LabelSurface::kAssignLevels, {62, 69, 416, 18}, 11, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLevelsLevels, LabelSurface::kAssignLevels, {62, 91, 416, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kLevelsActiveValue, LabelSurface::kAssignLevels, {62, 193, 360, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLevelsSeparateXY, LabelSurface::kAssignLevels, {125, 276, 360, 18}, 11, false, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCountTitle, LabelSurface::kRepeatCount, {34, 7, 380, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCountQuestion, LabelSurface::kRepeatCount, {28, 63, 384, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCountTimes, LabelSurface::kRepeatCount, {254, 98, 170, 18}, 11, false, LabelAlign::kLeft, kLabelText},
+    // The macro editor; its labels left of the file list and the name box end at x 82.
+    {UiLabel::kMacroTitle, LabelSurface::kMacroEditor, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kMacroMacro, LabelSurface::kMacroEditor, {24, 46, 58, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroName, LabelSurface::kMacroEditor, {24, 85, 58, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroRecord, LabelSurface::kMacroEditor, {404, 117, 208, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroLines, LabelSurface::kMacroEditor, {404, 181, 208, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroInsert, LabelSurface::kMacroEditor, {404, 241, 208, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroRecordDelay, LabelSurface::kMacroRecordPage, {16, 11, 450, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroRecordHint1, LabelSurface::kMacroRecordPage, {16, 70, 450, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kMacroRecordHint2, LabelSurface::kMacroRecordPage, {16, 88, 450, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kMacroInsertDelay, LabelSurface::kMacroInsertPage, {16, 11, 450, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroFixedDelay, LabelSurface::kMacroInsertPage, {16, 42, 104, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kMacroInsertHint, LabelSurface::kMacroInsertPage, {16, 81, 450, 18}, 10, false, LabelAlign::kLeft, kFaintText},
+    // Drawn by controls: the assignment editor's static text in its title
+    // band ("BUTTON 4"), the macro editor's list header.
+    {UiLabel::kMacroColumnInstruction, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kMacroColumnDelay, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

@@ -479,7 +479,8 @@ TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
       const UiLabel label = static_cast<UiLabel>(i);
       const std::u16string_view en = english->Label(label);
       EXPECT_FALSE(texts->Label(label).empty()) << i;
-      if (en != u"OK" && en != u"NORMAL") {
+      // Words that several languages write as English does.
+      if (en != u"OK" && en != u"NORMAL" && en != u"MACRO" && en != u"NAME" && en != u"PROGRAM") {
         EXPECT_NE(texts->Label(label), en) << std::string(en.begin(), en.end()) << " is still English";
       }
     }

@@ -176,13 +176,11 @@ def page_loading():
 
 
 def page_count():
-    """Repeat-count box (picture 474)."""
-    body, defs = msg_background("Repeat count", None, "plain")
+    """Repeat-count box (picture 474). Its title, question and unit come
+    from the language file: the program draws them."""
+    body, defs = msg_background("", None, "plain")
     x, y, w, h = L.MSG["CountEdit"]
-    body += text(28, 76, "HOW MANY TIMES SHOULD THE MACRO RUN?", size=9,
-                 weight="bold", fill=TEXT2, spacing=1)
     body += well(x, y, w, h)
-    body += text(x + w + 10, y + 15, "times  (1 - 256)", size=11, fill=TEXT2)
     return keyed(L.MSG_W, L.MSG_H, body, defs)
 
 
@@ -308,28 +306,21 @@ def card_shadows():
 
 
 def assign_background():
+    """Assignment editor (picture 334); the program draws its title and
+    the caption of the function type list."""
     w, h = L.ASSIGN_W, L.ASSIGN_H
-    body, defs = window_body(w, h, "Button assignment")
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 350)
-    cx, cy, cw, ch = L.ASSIGN["Category"]
-    body += label(40, cy + 17, "Function type")
     return keyed(w, h, body, defs)
 
 
 def levels_background():
     w, h = L.ASSIGN_W, L.ASSIGN_H
-    body, defs = window_body(w, h, "Sensitivity levels")
+    # The title, the hint and the captions come from the language file.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 350)
-    body += text(62, 64, "Click a level to select it, then set its value",
-                 size=11, fill=TEXT)
-    body += text(62, 82, "with the slider or by typing the DPI.", size=11,
-                 fill=TEXT2)
-    body += label(62, 104, "Levels", fill=TEXT3)
-    body += slider_backdrop(62, 206)
+    body += slider_backdrop(62, 206, caption=False)
     body += card_shadows()
-    sx, sy, sw_, sh = L.ASSIGN["LevelsXYSwitch"]
-    body += text(sx + sw_ + 12, sy + 15, "Separate X and Y sensitivity",
-                 size=11, fill=TEXT)
     return keyed(w, h, body, defs)
 
 
@@ -428,21 +419,16 @@ def power_background():
 def macro_background():
     w, h = L.MACRO_W, L.MACRO_H
     M = L.MACRO
-    body, defs = window_body(w, h, "Macro editor")
+    # The title and the captions come from the language file.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 460)
-    fx, fy, fw, fh = M["MacroFiles"]
-    body += label(24, fy + 17, "Macro")
     nx, ny, nw, nh = M["Name"]
-    body += label(24, ny + 14, "Name")
     body += well(nx, ny, nw, nh)
     lx, ly, lw, lh = M["List"]
     sx, sy, sw_, sh = M["ScrollBar"]
     body += rect(lx - 2, ly - 2, lw + sw_ + 4, lh + 4, (60, 64, 72), r=3)
     body += rect(lx - 1, ly - 1, lw + sw_ + 2, lh + 2, (10, 10, 12))
     body += rect(lx, ly, lw + sw_, lh, LIST_BG)
-    body += label(M["Record"][0], 130, "Record")
-    body += label(M["Up"][0], 194, "Lines")
-    body += label(M["InsertPage"][0], 254, "Insert")
     return keyed(w, h, body, defs)
 
 
@@ -451,7 +437,8 @@ def macro_background():
 
 def page_picture(kind):
     """Function pages of the assignment dialog (150..155): 500 x 256,
-    drawn at (20, 88)."""
+    drawn at (20, 88). Their captions and hints come from the language
+    file: the program draws them into each page."""
     ox, oy, w, h = L.ASSIGN["PagePicture"]
     s = rect(0, 0, w, h, SURF)
     s += frame(0, 0, w, h, PANEL_LINE, r=6)
@@ -460,47 +447,14 @@ def page_picture(kind):
     def loc(key):
         x, y, ww, hh = A[key]
         return x - ox, y - oy, ww, hh
-    if kind == "macro":
-        x, y, _, hh = loc("MacroFile")
-        s += label(20, y + 17, "Macro file")
-        x, y, _, hh = loc("MacroRunMode")
-        s += label(20, y + 17, "Run mode")
-        s += text(20, 220, "Macros are recorded and edited in the Macro "
-                  "Editor.", size=10, fill=TEXT3)
-    elif kind == "single":
-        x, y, ww, hh = loc("MouseSide")
-        s += text(x + ww + 12, y + 15, "Mouse function", size=11, fill=TEXT)
-        x, y, ww, hh = loc("KeySide")
-        s += text(x + ww + 12, y + 15, "Keyboard key", size=11, fill=TEXT)
+    if kind == "single":
+        # the captions of the two wells sit above them
         x, y, ww, hh = loc("KeyNow")
         s += well(x, y, ww, hh)
-        s += text(x - 12, y + 16, "ASSIGNED", size=8, weight="bold",
-                  fill=TEXT3, anchor="end", spacing=1)
         x, y, ww, hh = loc("KeyPressed")
         s += well(x, y, ww, hh)
-        s += text(x - 12, y + 16, "PRESS A KEY", size=8, weight="bold",
-                  fill=TEXT3, anchor="end", spacing=1)
     elif kind == "temporary":
-        x, y, _, hh = loc("PageList")
-        s += label(20, y + 17, "Sensitivity function")
-        x, y, ww, hh = loc("XYSwitch")
-        s += text(x + ww + 12, y + 15, "Separate X and Y", size=11,
-                  fill=TEXT)
-        s += group(slider_backdrop(-1000, -1000), -ox, -oy)
-        s += text(20, 240, "While the button is held, the mouse uses this "
-                  "sensitivity.", size=10, fill=TEXT3)
-    elif kind == "level":
-        x, y, _, hh = loc("PageList")
-        s += label(20, y + 17, "Sensitivity function")
-        x, y, _, hh = loc("LevelsButton")
-        s += label(20, y + 20, "Levels")
-        s += text(20, 220, "The button steps through the sensitivity levels "
-                  "of the profile.", size=10, fill=TEXT3)
-    elif kind == "launch":
-        x, y, _, hh = loc("LaunchButton")
-        s += label(20, y + 20, "Program")
-        s += text(20, 220, "The button starts the program you choose.",
-                  size=10, fill=TEXT3)
+        s += group(slider_backdrop(-1000, -1000, caption=False), -ox, -oy)
     elif kind == "plain":
         s += '<g opacity="0.08">%s</g>' % mark(w / 2.0 - 40, h / 2.0 - 40,
                                                 80)
@@ -571,23 +525,10 @@ def macro_page_picture(insert_delay):
     def loc(key):
         x, y, ww, hh = M[key]
         return x - ox, y - oy, ww, hh
-    if not insert_delay:
-        s += label(16, 24, "Delay between recorded events")
-    else:
-        s += label(16, 24, "Delay to insert")
+    # The caption and the hints come from the language file.
     x, y, ww, hh = loc("DelayEdit")
     s += well(x, y, ww, hh)
     s += text(x + ww + 6, y + 15, "ms", size=11, fill=TEXT2)
-    if not insert_delay:
-        s += text(16, 94, "AUTO keeps your own pauses, FIXED puts the time "
-                  "on the right between", size=10, fill=TEXT3)
-        s += text(16, 106, "events, NONE records none.", size=10,
-                  fill=TEXT3)
-    else:
-        x, y, _, _ = loc("DelayAuto")
-        s += text(x, y + 19, "fixed delay", size=10, fill=TEXT3)
-        s += text(16, 94, "Adds the delay before or after the selected "
-                  "line.", size=10, fill=TEXT3)
     return render(w, h, s, bg=SURF)
 
 
