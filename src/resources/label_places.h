@@ -23,6 +23,9 @@ enum class LabelSurface {
   kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
   kMenu,          // a menu item: no box of ours
   kTooltip,       // a tooltip or a wrapping hint: no single-line box
+  // Button faces whose words are drawn at run time.
+  kProfileFace,   // a profile button, 104 x 34, its number on the right
+  kPlateFace,     // a button plate, 200 x 56: the line above the rule
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -94,6 +97,10 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // Drawn by a static control under the link button, cut with an ellipsis
     // by the control itself.
     {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // Button faces whose words are drawn at run time.
+    {UiLabel::kButtonProfile, LabelSurface::kProfileFace, {8, 8, 68, 18}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kMainAssignedFunction, LabelSurface::kPlateFace, {55, 6, 140, 18}, 10, true, LabelAlign::kLeft,
+     kFaintText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

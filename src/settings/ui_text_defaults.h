@@ -210,6 +210,9 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kSensReportRate, u"Sensitivity.ReportRate", u"REPORT RATE (HZ)"},
     {UiLabel::kSensActiveValue, u"Sensitivity.ActiveValue", u"VALUE OF THE ACTIVE LEVEL"},
     {UiLabel::kSensLevel, u"Sensitivity.Level", u"LEVEL"},
+    // Button faces whose words are drawn at run time.
+    {UiLabel::kButtonProfile, u"Button.Profile", u"PROFILE"},
+    {UiLabel::kMainAssignedFunction, u"Main.AssignedFunction", u"ASSIGNED FUNCTION"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

@@ -108,6 +108,9 @@ enum class UiLabel : int {
   kSensReportRate,
   kSensActiveValue,
   kSensLevel,
+  // Button faces whose words are drawn at run time.
+  kButtonProfile,
+  kMainAssignedFunction,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

@@ -9,6 +9,7 @@
 #include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
 #include "skin/region_runs.h"
+#include "skin/skin_button_faces_win32.h"
 
 namespace pelmo {
 namespace {
@@ -47,6 +48,11 @@ bool AddBatch(Region* result, const std::vector<RunRect>& batch) {
 
 HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module) {
   if (bitmapId <= 0 || bitmapId > 0xFFFF) return nullptr;
+  // Button faces of Pelmo's own pictures come with their captions drawn in
+  // the user's language.
+  if (!module || module == ResourceModule()) {
+    if (HBITMAP face = LoadCaptionedFace(bitmapId, module)) return face;
+  }
   return static_cast<HBITMAP>(LoadImageW(module ? module : ResourceModule(), MAKEINTRESOURCEW(bitmapId),
                                          IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
