@@ -20,14 +20,18 @@ void CxSkinButton::ReleaseBitmaps() {
   overBitmap_.Reset();
   disabled_.Reset();
   mask_.Reset();
+  pressedId_ = overId_ = disabledId_ = 0;
 }
 
 bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabled, int mask) {
   ReleaseBitmaps();
   normal_.Reset(LoadSkinBitmap(normal));
-  pressedBitmap_.Reset(LoadSkinBitmap(pressed));
-  overBitmap_.Reset(LoadSkinBitmap(over));
-  disabled_.Reset(LoadSkinBitmap(disabled ? disabled : normal));
+  // The other states' pictures are loaded when first shown: most buttons of
+  // a window are never pressed or turned off in a session, and each picture
+  // has its caption drawn as it is loaded.
+  pressedId_ = pressed;
+  overId_ = over;
+  disabledId_ = disabled;
   border_ = 0;
   focusMargin_ = 0;
   drawMode_ = 0;
@@ -45,6 +49,14 @@ bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabl
   }
   Redraw();
   return ok;
+}
+
+HBITMAP CxSkinButton::StatePicture(Bitmap& slot, int& id) {
+  if (!slot && id) {
+    slot.Reset(LoadSkinBitmap(id));
+    if (!slot) id = 0;  // no such picture: not looked for again
+  }
+  return slot.Get();
 }
 
 void CxSkinButton::SetTipText(const wchar_t* text, bool activate) {
@@ -235,10 +247,10 @@ void CxSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   bool down = (item.itemState & ODS_SELECTED) != 0 || checked_;
   HBITMAP picture = nullptr;
   if (disabled)
-    picture = disabled_.Get();
+    picture = disabledId_ ? StatePicture(disabled_, disabledId_) : normal_.Get();
   else if (down)
-    picture = pressedBitmap_.Get();
-  else if (over_ && overBitmap_)
+    picture = StatePicture(pressedBitmap_, pressedId_);
+  else if (over_ && StatePicture(overBitmap_, overId_))
     picture = overBitmap_.Get();
   else
     picture = normal_.Get();
