@@ -20,7 +20,11 @@ struct Faces {
   uint32_t generation = 0;
   std::u16string face;
   std::unique_ptr<CGdiTextMeasure> bold, regular;
-  std::map<std::pair<HINSTANCE, int>, Bitmap> pictures;
+  struct Drawn {
+    Bitmap picture;
+    std::wstring cutTip;  // the whole text of a caption cut with an ellipsis
+  };
+  std::map<std::pair<HINSTANCE, int>, Drawn> pictures;
 };
 
 Faces& TheFaces() {
@@ -45,10 +49,11 @@ void SetFaceCaptionSource(const FaceCaptionSource& source) {
   faces.regular.reset();
 }
 
-HBITMAP LoadCaptionedFace(int bitmapId, HINSTANCE module) {
-  if (!module) module = ResourceModule();
-  Faces& faces = TheFaces();
-  const std::lock_guard<std::mutex> lock(faces.mutex);
+namespace {
+
+// The drawn picture bitmapId of module, drawn now if it is not yet; null for
+// a picture without captions. With the faces' lock held.
+const Faces::Drawn* DrawnFace(Faces& faces, int bitmapId, HINSTANCE module) {
   // Most pictures have no captions: refused before anything is loaded.
   if (!Complete(faces.source) || !faces.source.captioned(bitmapId)) return nullptr;
   const uint32_t generation = faces.source.generation();
@@ -61,7 +66,7 @@ HBITMAP LoadCaptionedFace(int bitmapId, HINSTANCE module) {
     faces.face = std::move(face);
   }
   const auto key = std::make_pair(module, bitmapId);
-  if (auto it = faces.pictures.find(key); it != faces.pictures.end()) return Copy(it->second.Get());
+  if (auto it = faces.pictures.find(key); it != faces.pictures.end()) return &it->second;
 
   Bitmap picture(static_cast<HBITMAP>(
       LoadImageW(module, MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -69,16 +74,40 @@ HBITMAP LoadCaptionedFace(int bitmapId, HINSTANCE module) {
   const SIZE size = BitmapSize(picture.Get());
   MemoryDC dc;
   if (!dc) return nullptr;
+  Faces::Drawn drawn;
   const HGDIOBJ old = SelectObject(dc.Get(), picture.Get());
   for (const PlacedText& t : faces.source.captions(bitmapId, size.cx, size.cy)) {
-    DrawFittedText(dc.Get(), t.box, t.text, SizesFor(t.size), t.bold ? *faces.bold : *faces.regular, t.align,
-                   t.colour);
+    const TextFit fit = DrawFittedText(dc.Get(), t.box, t.text, SizesFor(t.size),
+                                       t.bold ? *faces.bold : *faces.regular, t.align, t.colour);
+    if (fit.cut && drawn.cutTip.empty()) drawn.cutTip.assign(fit.tooltip.begin(), fit.tooltip.end());
   }
   SelectObject(dc.Get(), old);
   GdiFlush();
-  HBITMAP copy = Copy(picture.Get());
-  faces.pictures.emplace(key, std::move(picture));
-  return copy;
+  drawn.picture = std::move(picture);
+  return &faces.pictures.emplace(key, std::move(drawn)).first->second;
+}
+
+}  // namespace
+
+HBITMAP LoadCaptionedFace(int bitmapId, HINSTANCE module) {
+  if (!module) module = ResourceModule();
+  Faces& faces = TheFaces();
+  const std::lock_guard<std::mutex> lock(faces.mutex);
+  const Faces::Drawn* drawn = DrawnFace(faces, bitmapId, module);
+  return drawn ? Copy(drawn->picture.Get()) : nullptr;
+}
+
+std::wstring CutCaptionTip(int bitmapId) {
+  Faces& faces = TheFaces();
+  const std::lock_guard<std::mutex> lock(faces.mutex);
+  const Faces::Drawn* drawn = DrawnFace(faces, bitmapId, ResourceModule());
+  return drawn ? drawn->cutTip : std::wstring();
+}
+
+std::wstring TipWithCaption(const std::wstring& captionTip, const std::wstring& tip) {
+  if (captionTip.empty()) return tip;
+  if (tip.empty()) return captionTip;
+  return captionTip + L": " + tip;
 }
 
 }  // namespace pelmo

@@ -41,4 +41,14 @@ void SetFaceCaptionSource(const FaceCaptionSource& source);
 // that cannot be loaded. The caller owns the bitmap.
 HBITMAP LoadCaptionedFace(int bitmapId, HINSTANCE module);
 
+// The whole text of a caption of picture bitmapId (the program's
+// resources) that the fitting rule had to cut with an ellipsis, for the
+// button's tooltip; empty when every caption was drawn whole (or the picture
+// has none). Draws the picture if it is not drawn yet.
+std::wstring CutCaptionTip(int bitmapId);
+
+// What a button's tooltip says: its own tip, after the whole caption when
+// its caption is cut.
+std::wstring TipWithCaption(const std::wstring& captionTip, const std::wstring& tip);
+
 }  // namespace pelmo

@@ -2,8 +2,11 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "skin/memdc_win32.h"
 #include "skin/region_win32.h"
+#include "skin/skin_button_faces_win32.h"
 
 namespace pelmo {
 
@@ -29,6 +32,11 @@ bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabl
   // The other states' pictures are loaded when first shown: most buttons of
   // a window are never pressed or turned off in a session, and each picture
   // has its caption drawn as it is loaded.
+  // A caption too long for its face shows whole in the tooltip.
+  if (std::wstring tip = normal_ ? CutCaptionTip(normal) : std::wstring(); tip != captionTip_) {
+    captionTip_ = std::move(tip);
+    if (tooltip_.Exists()) tooltip_.SetText(Handle(), TipWithCaption(captionTip_, tipText_).c_str(), tipActive_);
+  }
   pressedId_ = pressed;
   overId_ = over;
   disabledId_ = disabled;
@@ -62,11 +70,14 @@ HBITMAP CxSkinButton::StatePicture(Bitmap& slot, int& id) {
 void CxSkinButton::SetTipText(const wchar_t* text, bool activate) {
   tipText_ = text ? text : L"";
   tipActive_ = activate;
-  if (tooltip_.Exists()) tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+  if (tooltip_.Exists()) tooltip_.SetText(Handle(), TipWithCaption(captionTip_, tipText_).c_str(), activate);
 }
 
 void CxSkinButton::RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!tooltip_.Exists() && !tipText_.empty()) tooltip_.SetText(Handle(), tipText_.c_str(), tipActive_);
+  if (!tooltip_.Exists()) {
+    const std::wstring tip = TipWithCaption(captionTip_, tipText_);
+    if (!tip.empty()) tooltip_.SetText(Handle(), tip.c_str(), tipActive_);
+  }
   tooltip_.Relay(Handle(), msg, wParam, lParam);
 }
 

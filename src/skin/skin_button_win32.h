@@ -59,6 +59,7 @@ class CxSkinButton : public SubclassedWindow {
   int drawMode_ = 0;
   COLORREF textColour_ = GetSysColor(COLOR_BTNTEXT);
   std::wstring tipText_;
+  std::wstring captionTip_;  // the whole caption, when the picture's is cut
   bool tipActive_ = true;
 };
 
