@@ -7,6 +7,7 @@
 
 #include "app/main_frame_dlg_win32.h"
 #include "app/app_messages_win32.h"
+#include "dialogs/button_faces_win32.h"
 #include "settings/messages.h"
 #include "settings/notify.h"
 #include "settings/notify_win32.h"
@@ -28,6 +29,9 @@ bool HasAutomationSwitch(const std::vector<std::wstring>& arguments) {
 bool CPelmoApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  // The buttons' pictures carry no words: their captions are drawn in the
+  // user's language as they are loaded.
+  UseButtonFaceCaptions();
 
   const bool automation = HasAutomationSwitch(Arguments());
   auto window = std::make_unique<CMainFrameDlg>(automation);

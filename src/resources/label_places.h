@@ -36,6 +36,9 @@ enum class LabelSurface {
   kMacroEditor,          // the macro editor, 640 x 528
   kMacroRecordPage,      // its delay panel while recording, 482 x 110 at (79, 346)
   kMacroInsertPage,      // its delay panel for inserting a delay
+  // Button faces whose words are drawn at run time.
+  kProfileFace,   // a profile button, 104 x 34, its number on the right
+  kPlateFace,     // a button plate, 200 x 56: the line above the rule
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -169,6 +172,10 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // band ("BUTTON 4"), the macro editor's list header.
     {UiLabel::kMacroColumnInstruction, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kMacroColumnDelay, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // Button faces whose words are drawn at run time.
+    {UiLabel::kButtonProfile, LabelSurface::kProfileFace, {8, 8, 68, 18}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kMainAssignedFunction, LabelSurface::kPlateFace, {55, 6, 140, 18}, 10, true, LabelAlign::kLeft,
+     kFaintText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

@@ -265,6 +265,9 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kMacroInsertHint, u"Macro.InsertHint", u"Adds the delay before or after the selected line."},
     {UiLabel::kMacroColumnInstruction, u"Macro.ColumnInstruction", u"Instruction"},
     {UiLabel::kMacroColumnDelay, u"Macro.ColumnDelay", u"Delay"},
+    // Button faces whose words are drawn at run time.
+    {UiLabel::kButtonProfile, u"Button.Profile", u"PROFILE"},
+    {UiLabel::kMainAssignedFunction, u"Main.AssignedFunction", u"ASSIGNED FUNCTION"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

@@ -164,6 +164,9 @@ enum class UiLabel : int {
   kMacroInsertHint,
   kMacroColumnInstruction,
   kMacroColumnDelay,
+  // Button faces whose words are drawn at run time.
+  kButtonProfile,
+  kMainAssignedFunction,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

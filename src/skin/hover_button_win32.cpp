@@ -2,9 +2,12 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "skin/button_logic.h"
 #include "skin/memdc_win32.h"
 #include "skin/region_win32.h"
+#include "skin/skin_button_faces_win32.h"
 
 namespace pelmo {
 
@@ -22,6 +25,11 @@ bool CHoverButtonEx::SetFrameBitmap(int bitmapId, const POINT* origin) {
     SetWindowLongW(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
   frames_.Reset(LoadSkinBitmap(bitmapId));
   frameId_ = frames_ ? bitmapId : 0;
+  // A caption too long for its face shows whole in the tooltip.
+  if (std::wstring tip = frames_ ? CutCaptionTip(bitmapId) : std::wstring(); tip != captionTip_) {
+    captionTip_ = std::move(tip);
+    if (tooltip_.Exists()) tooltip_.SetText(hwnd, TipWithCaption(captionTip_, tipText_).c_str(), true);
+  }
   SIZE size = BitmapSize(frames_.Get());
   frameWidth_ = horizontal_ ? size.cx / 4 : size.cx;
   frameHeight_ = horizontal_ ? size.cy : size.cy / 4;
@@ -40,13 +48,14 @@ void CHoverButtonEx::SetTipText(const wchar_t* text, bool activate) {
   // made afresh then, so that it pops up at once): a window of many buttons
   // starts without a tooltip window each.
   tipText_ = text ? text : L"";
-  if (tooltip_.Exists()) tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+  if (tooltip_.Exists()) tooltip_.SetText(Handle(), TipWithCaption(captionTip_, tipText_).c_str(), activate);
 }
 
 void CHoverButtonEx::ReleaseResources() {
   tooltip_.Destroy();
   frames_.Reset();
   frameId_ = 0;
+  captionTip_.clear();
 }
 
 LRESULT CHoverButtonEx::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -88,10 +97,11 @@ void CHoverButtonEx::OnMouseHover(WPARAM wParam) {
   hovered_ = true;
   if (HWND parent = Parent()) SetActiveWindow(parent);
   Redraw();
-  if (!tipText_.empty()) {
+  const std::wstring tip = TipWithCaption(captionTip_, tipText_);
+  if (!tip.empty()) {
     // A fresh control pops up at once even when the old one timed out.
     tooltip_.Destroy();
-    if (tooltip_.SetText(Handle(), tipText_.c_str(), true)) tooltip_.Popup(Handle());
+    if (tooltip_.SetText(Handle(), tip.c_str(), true)) tooltip_.Popup(Handle());
   }
   OnHoverChanged(true, was, wParam);
 }

@@ -49,6 +49,7 @@ class CHoverButtonEx : public SubclassedWindow {
   bool tracking_ = false;
   Tooltip tooltip_;
   std::wstring tipText_;
+  std::wstring captionTip_;  // the whole caption, when the picture's is cut
 };
 
 // Adds a caption drawn over the picture.

@@ -11,6 +11,7 @@
 #include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
 #include "skin/region_runs.h"
+#include "skin/skin_button_faces_win32.h"
 
 namespace pelmo {
 namespace {
@@ -73,6 +74,11 @@ Preloaded& PreloadedBitmaps() {
 HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module) {
   if (bitmapId <= 0 || bitmapId > 0xFFFF) return nullptr;
   if (!module) module = ResourceModule();
+  // Button faces of Pelmo's own pictures come with their captions drawn in
+  // the user's language.
+  if (module == ResourceModule()) {
+    if (HBITMAP face = LoadCaptionedFace(bitmapId, module)) return face;
+  }
   Preloaded& preloaded = PreloadedBitmaps();
   {
     std::lock_guard<std::mutex> lock(preloaded.mutex);

@@ -29,6 +29,8 @@ bool ShapeWindowFromBitmap(HWND window, int bitmapId, COLORREF keyColour = kDial
                            bool resize = true, HINSTANCE module = nullptr);
 
 // Loads a bitmap resource as a device-independent section (null on failure).
+// A button face of Pelmo's own pictures comes with its caption drawn in the
+// loaded language (skin/skin_button_faces_win32.h).
 // The caller owns it.
 HBITMAP LoadSkinBitmap(int bitmapId, HINSTANCE module = nullptr);
 

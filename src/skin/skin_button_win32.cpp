@@ -2,8 +2,11 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "skin/memdc_win32.h"
 #include "skin/region_win32.h"
+#include "skin/skin_button_faces_win32.h"
 
 namespace pelmo {
 
@@ -20,14 +23,23 @@ void CxSkinButton::ReleaseBitmaps() {
   overBitmap_.Reset();
   disabled_.Reset();
   mask_.Reset();
+  pressedId_ = overId_ = disabledId_ = 0;
 }
 
 bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabled, int mask) {
   ReleaseBitmaps();
   normal_.Reset(LoadSkinBitmap(normal));
-  pressedBitmap_.Reset(LoadSkinBitmap(pressed));
-  overBitmap_.Reset(LoadSkinBitmap(over));
-  disabled_.Reset(LoadSkinBitmap(disabled ? disabled : normal));
+  // The other states' pictures are loaded when first shown: most buttons of
+  // a window are never pressed or turned off in a session, and each picture
+  // has its caption drawn as it is loaded.
+  // A caption too long for its face shows whole in the tooltip.
+  if (std::wstring tip = normal_ ? CutCaptionTip(normal) : std::wstring(); tip != captionTip_) {
+    captionTip_ = std::move(tip);
+    if (tooltip_.Exists()) tooltip_.SetText(Handle(), TipWithCaption(captionTip_, tipText_).c_str(), tipActive_);
+  }
+  pressedId_ = pressed;
+  overId_ = over;
+  disabledId_ = disabled;
   border_ = 0;
   focusMargin_ = 0;
   drawMode_ = 0;
@@ -47,14 +59,25 @@ bool CxSkinButton::SetStateBitmaps(int normal, int pressed, int over, int disabl
   return ok;
 }
 
+HBITMAP CxSkinButton::StatePicture(Bitmap& slot, int& id) {
+  if (!slot && id) {
+    slot.Reset(LoadSkinBitmap(id));
+    if (!slot) id = 0;  // no such picture: not looked for again
+  }
+  return slot.Get();
+}
+
 void CxSkinButton::SetTipText(const wchar_t* text, bool activate) {
   tipText_ = text ? text : L"";
   tipActive_ = activate;
-  if (tooltip_.Exists()) tooltip_.SetText(Handle(), tipText_.c_str(), activate);
+  if (tooltip_.Exists()) tooltip_.SetText(Handle(), TipWithCaption(captionTip_, tipText_).c_str(), activate);
 }
 
 void CxSkinButton::RelayToTooltip(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!tooltip_.Exists() && !tipText_.empty()) tooltip_.SetText(Handle(), tipText_.c_str(), tipActive_);
+  if (!tooltip_.Exists()) {
+    const std::wstring tip = TipWithCaption(captionTip_, tipText_);
+    if (!tip.empty()) tooltip_.SetText(Handle(), tip.c_str(), tipActive_);
+  }
   tooltip_.Relay(Handle(), msg, wParam, lParam);
 }
 
@@ -235,10 +258,10 @@ void CxSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   bool down = (item.itemState & ODS_SELECTED) != 0 || checked_;
   HBITMAP picture = nullptr;
   if (disabled)
-    picture = disabled_.Get();
+    picture = disabledId_ ? StatePicture(disabled_, disabledId_) : normal_.Get();
   else if (down)
-    picture = pressedBitmap_.Get();
-  else if (over_ && overBitmap_)
+    picture = StatePicture(pressedBitmap_, pressedId_);
+  else if (over_ && StatePicture(overBitmap_, overId_))
     picture = overBitmap_.Get();
   else
     picture = normal_.Get();

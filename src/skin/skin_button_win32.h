@@ -35,6 +35,8 @@ class CxSkinButton : public SubclassedWindow {
   // The mouse handling that CUiKeyIndex replaces.
   virtual LRESULT OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
   void ReleaseBitmaps();
+  // The picture of a state other than normal, loaded on first use.
+  HBITMAP StatePicture(Bitmap& slot, int& id);
   bool PointerOver(LPARAM lParam) const;
   // Relays a mouse message to the tooltip, creating the control on the
   // first one: a window of many buttons starts without a tooltip window each.
@@ -50,12 +52,14 @@ class CxSkinButton : public SubclassedWindow {
   SkinButtonKind kind_ = SkinButtonKind::kPush;
   bool checked_ = false;
   Bitmap normal_, pressedBitmap_, overBitmap_, disabled_, mask_;
+  int pressedId_ = 0, overId_ = 0, disabledId_ = 0;
   bool hasRegion_ = false;
   int border_ = 0;
   int focusMargin_ = 0;
   int drawMode_ = 0;
   COLORREF textColour_ = GetSysColor(COLOR_BTNTEXT);
   std::wstring tipText_;
+  std::wstring captionTip_;  // the whole caption, when the picture's is cut
   bool tipActive_ = true;
 };
 

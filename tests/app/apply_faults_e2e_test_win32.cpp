@@ -119,7 +119,9 @@ class ApplyFaults : public ::testing::Test {
   std::wstring CloseMessageBox(HWND box) {
     const std::wstring text = ItemText(box, kMessageText) + L" / " + ItemText(box, kMessageDetail);
     pelmo::test::BringToFront(box);
-    ClickControl(GetDlgItem(box, IDOK));
+    // Clicked once the window manager has placed the box and its OK can be
+    // reached: a click at where a box just shown was a moment ago misses it.
+    EXPECT_TRUE(WaitFor([&] { return pelmo::test::ClickItem(box, IDOK); }, 5000)) << "OK out of reach";
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) || !IsWindow(box); }, 5000)) << "OK did not close it";
     return text;
   }

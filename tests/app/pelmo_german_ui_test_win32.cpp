@@ -3,7 +3,10 @@
 // headings of Languages/German.txt, and the Sensitivity button opens a
 // dialog titled and labelled in German. What the windows drew is read back
 // from the screen and compared, box by box, with the same picture and words
-// drawn here by the fitting rule, once in German and once in English.
+// drawn here by the fitting rule, once in German and once in English. The
+// buttons' captions (Apply, Cancel, the command buttons, the lighting modes,
+// the profiles, the plates' line) are checked the same way against their
+// wordless pictures with the captions drawn here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +20,9 @@
 
 #include "app/pelmo_process_win32.h"
 #include "bitmap_ids.h"
+#include "dialogs/button_faces_win32.h"
 #include "dialogs/label_words_win32.h"
+#include "resources/art/art_layout.h"
 #include "platform/gdi_win32.h"
 #include "settings/language.h"
 #include "skin/region_win32.h"
@@ -92,6 +97,38 @@ class Reference {
   std::vector<pelmo::PlacedText> words_;
 };
 
+// A button picture of Pelmo.exe, wordless as the file holds it, with its
+// captions drawn here in a language: one face per state.
+class FaceReference {
+ public:
+  FaceReference(int pictureId, const pelmo::CUiTexts& texts) {
+    HMODULE exe = LoadLibraryExW(pelmo_test::PelmoPath().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (exe) {
+      // Another module than the program's own: the picture as it is stored.
+      picture_.Reset(pelmo::LoadSkinBitmap(pictureId, exe));
+      FreeLibrary(exe);
+    }
+    if (!picture_) return;
+    const SIZE size = pelmo::BitmapSize(picture_.Get());
+    captions_ = pelmo::FaceCaptions(pictureId, size.cx, size.cy, texts);
+    pelmo::DrawTextsOnPicture(picture_.Get(), captions_, texts.FontFace(0));
+  }
+  bool Ready() const { return picture_ && !captions_.empty(); }
+  const std::vector<pelmo::PlacedText>& Captions() const { return captions_; }
+  Pixels Box(const RECT& box) const {
+    pelmo::MemoryDC dc;
+    HGDIOBJ old = SelectObject(dc.Get(), picture_.Get());
+    Pixels p = Read(dc.Get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
+    SelectObject(dc.Get(), old);
+    return p;
+  }
+
+ private:
+  pelmo::Bitmap picture_;
+  std::vector<pelmo::PlacedText> captions_;
+};
+
 // Pixels that differ; the whole box when the sizes differ.
 size_t Differing(const Pixels& a, const Pixels& b) {
   if (a.empty() || a.size() != b.size()) return std::max(a.size(), b.size()) + 1;
@@ -128,6 +165,31 @@ void ExpectGermanWords(HWND window, const Reference& german, const Reference& en
   }
 }
 
+// Whether the button at `button` (window pixels) shows one of the faces of
+// the pictures: every caption box of some state of one of them, moved to the
+// button, reads exactly as drawn.
+bool ShowsFaceOf(HWND window, const pelmo::art::PixelRect& button, const std::vector<int>& pictures,
+                 const pelmo::CUiTexts& texts) {
+  for (int id : pictures) {
+    const FaceReference face(id, texts);
+    if (!face.Ready()) continue;
+    // Strips hold four faces one below the other, each the button's height.
+    for (int state = 0; state < 4; ++state) {
+      bool all = true, any = false;
+      for (const pelmo::PlacedText& c : face.Captions()) {
+        const int top = state * button.h;
+        if (c.box.top < top || c.box.bottom > top + button.h) continue;
+        any = true;
+        const RECT onScreen{button.x + c.box.left, button.y + c.box.top - top, button.x + c.box.right,
+                            button.y + c.box.bottom - top};
+        if (Differing(FromScreen(window, onScreen), face.Box(c.box)) != 0) all = false;
+      }
+      if (any && all) return true;
+    }
+  }
+  return false;
+}
+
 TEST(PelmoGerman, HeadingsOfThePageAndTheSensitivityDialogAreGerman) {
   ASSERT_EQ(GetUserDefaultUILanguage() & 0x3FF, kGerman & 0x3FF) << "not started on a German system";
   SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
@@ -150,6 +212,47 @@ TEST(PelmoGerman, HeadingsOfThePageAndTheSensitivityDialogAreGerman) {
     ASSERT_TRUE(german.Ready());
     ExpectGermanWords(main, german, english);
   }
+  {
+    namespace mw = pelmo::art::main_window;
+    // The wordless pictures: 336 Apply, 337 Cancel, 500/504/508/512 the
+    // command buttons (one picture per state), 182..185 the lighting modes
+    // (not chosen, chosen), 612/613 the first profile, 632 the plate of the
+    // first button.
+    const struct {
+      const char* what;
+      pelmo::art::PixelRect button;
+      std::vector<int> pictures;
+    } buttons[] = {
+        {"Apply", mw::kApply, {336}},
+        {"Cancel", mw::kCancel, {337}},
+        {"OK", mw::kOK, {338}},
+        {"Sensitivity", mw::kSensitivity, {500, 501, 502, 503}},
+        {"Lighting", mw::kLighting, {504, 505, 506, 507}},
+        {"Macro editor", mw::kMacro, {508, 509, 510, 511}},
+        {"Choose program", mw::kLinkProgram, {512, 513, 514, 515}},
+        {"Normal", mw::kLightNormal, {182, 183}},
+        {"Battle", mw::kLightBattle, {184, 185}},
+        {"Profile 1", mw::kProfileButton0, {612, 613}},
+        {"first plate", mw::kSlotLeft0, {632}},
+    };
+    for (const auto& b : buttons) {
+      SCOPED_TRACE(b.what);
+      EXPECT_TRUE(ShowsFaceOf(main, b.button, b.pictures, *germanTexts)) << "not the German caption";
+    }
+    // Where the German word is another than the English one, the English
+    // caption must not be what is shown.
+    for (const auto& b : buttons) {
+      const FaceReference german(b.pictures[0], *germanTexts), english(b.pictures[0], *englishTexts);
+      ASSERT_TRUE(german.Ready()) << b.what;
+      if (german.Captions()[0].text == english.Captions()[0].text) continue;
+      SCOPED_TRACE(b.what);
+      EXPECT_FALSE(ShowsFaceOf(main, b.button, b.pictures, *englishTexts)) << "the English caption";
+    }
+    // The words themselves, as a German gamer reads them on the page.
+    EXPECT_EQ(germanTexts->Label(pelmo::UiLabel::kButtonApply), u"\u00dcBERNEHMEN");
+    EXPECT_EQ(germanTexts->Label(pelmo::UiLabel::kButtonCancel), u"ABBRECHEN");
+    EXPECT_EQ(germanTexts->Label(pelmo::UiLabel::kButtonSensitivity), u"EMPFINDLICHKEIT");
+  }
 
   // The Sensitivity button, clicked where the user clicks it.
   pelmo::test::Click(main, 744 + 100, 176 + 20);
@@ -166,6 +269,18 @@ TEST(PelmoGerman, HeadingsOfThePageAndTheSensitivityDialogAreGerman) {
     const Reference english(IDB_SENSITIVITY_BG, pelmo::LabelSurface::kSensitivity, *englishTexts);
     ASSERT_TRUE(german.Ready());
     ExpectGermanWords(dialog, german, english);
+  }
+  {
+    // The level cards' headings, on whichever of the levels pictures
+    // (196..215: by the number of levels, the active one, X and Y apart)
+    // the profile shows.
+    namespace sa = pelmo::art::sensitivity;
+    std::vector<int> levels;
+    for (int id = 196; id <= 215; ++id) levels.push_back(id);
+    EXPECT_TRUE(ShowsFaceOf(dialog, sa::kLevelPicture, levels, *germanTexts)) << "not the German level cards";
+    EXPECT_FALSE(ShowsFaceOf(dialog, sa::kLevelPicture, levels, *englishTexts)) << "the English level cards";
+    EXPECT_TRUE(ShowsFaceOf(dialog, sa::kApply, {336}, *germanTexts)) << "not the German Apply";
+    EXPECT_TRUE(ShowsFaceOf(dialog, sa::kCancel, {337}, *germanTexts)) << "not the German Cancel";
   }
   // Cancel by Escape, as a user may.
   pelmo::test::Tap(VK_ESCAPE);

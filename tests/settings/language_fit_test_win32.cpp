@@ -1,12 +1,15 @@
 // Every shipped language's texts in the boxes they are drawn in, with the
 // language's own font: the button function names on the button plates, and
 // every named label (headings, button captions) in its box by the fitting
-// rule, drawn for real and checked pixel by pixel for ink outside the box.
+// rule, drawn for real and checked pixel by pixel for ink outside the box;
+// and the button pictures with their captions drawn on in every language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +20,9 @@
 #include "settings/fonts_win32.h"
 #include "settings/language.h"
 #include "settings/ui_texts.h"
+#include "platform/gdi_win32.h"
+#include "skin/region_win32.h"
+#include "dialogs/button_faces_win32.h"
 #include "skin/text_fit_win32.h"
 
 namespace pelmo {
@@ -195,6 +201,132 @@ TEST(LanguageFit, EveryLabelFitsItsBoxByTheRule) {
         std::printf("%s %s: size %d for %d\n", entry.path().filename().string().c_str(), key.c_str(), fit.size,
                     place.size);
       }
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, only[0] != 0 ? 1 : 15);
+}
+
+// The button pictures whose captions are drawn at run time, as the program's
+// resources hold them (this test carries them): picture, size, and the
+// height of one face (a strip holds four faces one below the other).
+struct FacePicture {
+  int id;
+  int width, height, faceHeight;
+};
+
+std::vector<FacePicture> FacePictures() {
+  std::vector<FacePicture> p = {
+      {336, 115, 128, 32}, {337, 115, 128, 32}, {338, 115, 128, 32}, {446, 140, 128, 32},  // Apply, Cancel, OK
+      {182, 100, 120, 30}, {183, 100, 120, 30}, {184, 100, 120, 30}, {185, 100, 120, 30},  // lighting modes
+  };
+  for (int id = 500; id < 516; ++id) p.push_back({id, 200, 40, 40});  // command buttons, a picture a state
+  for (int id = 612; id < 622; ++id) p.push_back({id, 104, 136, 34});  // profiles
+  for (int id = 632; id < 637; ++id) p.push_back({id, 200, 224, 56});  // button plates
+  for (int id = 196; id < 216; ++id) p.push_back({id, 422, 78, 78});   // level cards
+  return p;
+}
+
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int w, int h) {
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  MemoryDC dc;
+  if (!bitmap || GetDIBits(dc.Get(), bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS) != h) return {};
+  for (uint32_t& px : pixels) px &= 0xFFFFFF;
+  return pixels;
+}
+
+int Spread(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return most;
+}
+
+// Every caption of every button picture in every language: on its own face,
+// on plain face (clear of the icon, the profile's number, the plate's rule),
+// fitted whole, and drawn into the picture the buttons load exactly as the
+// words drawn here, with nothing changed outside its box.
+TEST(LanguageFit, ButtonCaptionsStayOnTheirFaces) {
+  char only[64] = {};
+  GetEnvironmentVariableA("PELMO_FIT_LANGUAGE", only, sizeof only);
+  HMODULE self = GetModuleHandleW(nullptr);
+  UseButtonFaceCaptions();
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(test::SourceDir() / "Languages")) {
+    const std::u16string name = entry.path().filename().u16string();
+    if (only[0] != 0 && entry.path().filename().string() != only) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    // The process-wide texts, which the buttons' pictures are drawn from.
+    ASSERT_EQ(LoadLanguageFile(entry.path(), name, UiTexts()), LanguageLoadResult::kOk);
+    const std::u16string face(UiTexts().FontFace(0));
+    const CGdiTextMeasure bold(face, FW_BOLD);
+    for (const FacePicture& f : FacePictures()) {
+      SCOPED_TRACE(testing::Message() << "picture " << f.id);
+      Bitmap raw(static_cast<HBITMAP>(LoadImageW(self, MAKEINTRESOURCEW(f.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+      ASSERT_TRUE(raw);
+      const SIZE size = BitmapSize(raw.Get());
+      ASSERT_EQ(size.cx, f.width);
+      ASSERT_EQ(size.cy, f.height);
+      const std::vector<PlacedText> captions = FaceCaptions(f.id, f.width, f.height, UiTexts());
+      // A strip has a caption on each of its four faces; a level picture one
+      // on each of its four cards; a command button's picture one.
+      ASSERT_EQ(captions.size(), f.id >= 500 && f.id < 516 ? 1u : 4u);
+      const std::vector<uint32_t> plain = PixelsOf(raw.Get(), f.width, f.height);
+      ASSERT_FALSE(plain.empty());
+      for (const PlacedText& c : captions) {
+        SCOPED_TRACE(testing::Message() << "box (" << c.box.left << ", " << c.box.top << ")");
+        ASSERT_FALSE(c.text.empty());
+        const int faceTop = c.box.top / f.faceHeight * f.faceHeight;
+        EXPECT_GE(c.box.left, 0);
+        EXPECT_LE(c.box.right, f.width);
+        EXPECT_LE(c.box.bottom, faceTop + f.faceHeight) << "the box leaves its face";
+        // Rounded corners aside, every row of the box is one colour on the
+        // wordless picture: nothing of the picture's own is under the words.
+        for (int y = c.box.top; y < c.box.bottom; ++y) {
+          for (int x = c.box.left + 4; x < c.box.right - 4; ++x) {
+            ASSERT_LE(Spread(plain[size_t(y) * f.width + x], plain[size_t(y) * f.width + c.box.left + 4]), 8)
+                << "the picture has more than plain face at (" << x << ", " << y << ")";
+          }
+        }
+        const TextFit fit = FitText(c.text, {c.box.right - c.box.left, c.box.bottom - c.box.top}, SizesFor(c.size),
+                                    bold);
+        EXPECT_FALSE(fit.cut) << "cut";
+        EXPECT_GE(fit.size, SizesFor(c.size).smallest);
+      }
+      // What the buttons load: the same words drawn on the same picture.
+      Bitmap reference(static_cast<HBITMAP>(CopyImage(raw.Get(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+      DrawTextsOnPicture(reference.Get(), captions, face);
+      const std::vector<uint32_t> expected = PixelsOf(reference.Get(), f.width, f.height);
+      Bitmap first(LoadSkinBitmap(f.id));
+      Bitmap second(LoadSkinBitmap(f.id));
+      ASSERT_TRUE(first && second);
+      EXPECT_NE(first.Get(), second.Get()) << "each button owns its own picture";
+      first.Reset();
+      const std::vector<uint32_t> shown = PixelsOf(second.Get(), f.width, f.height);
+      ASSERT_EQ(shown.size(), expected.size());
+      EXPECT_TRUE(shown == expected) << "not the words of this language";
+      std::vector<int> inked(captions.size(), 0);
+      int strays = 0;
+      for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+          const size_t i = size_t(y) * f.width + x;
+          if (shown[i] == plain[i]) continue;
+          bool inBox = false;
+          for (size_t k = 0; k < captions.size(); ++k) {
+            const RECT& b = captions[k].box;
+            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) inBox = true, ++inked[k];
+          }
+          strays += !inBox;
+        }
+      }
+      EXPECT_EQ(strays, 0) << "ink outside the captions' boxes";
+      for (size_t k = 0; k < captions.size(); ++k) EXPECT_GT(inked[k], 0) << "caption " << k << " not drawn";
     }
     ++checked;
   }

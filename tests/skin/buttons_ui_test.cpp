@@ -2,11 +2,16 @@
 // coloured combo box and the animated picture, with real input.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+#include <vector>
+
 #include "platform/ui_driver_win32.h"
 #include "skin/animate_button_win32.h"
 #include "skin/color_combo_win32.h"
 #include "skin/edit_ex_win32.h"
 #include "skin/hover_button_win32.h"
+#include "skin/skin_button_faces_win32.h"
 #include "skin/skin_button_win32.h"
 #include "skin/skin_test_ids.h"
 
@@ -86,6 +91,81 @@ TEST_F(ButtonsTest, HoverButtonShowsItsFourFrames) {
   EXPECT_TRUE(WaitFor([&] { return PixelOf(b, 20, 10) == kNormalColour; }, 3000, host.Handle()));
   EnableWindow(b, FALSE);
   EXPECT_TRUE(WaitFor([&] { return PixelOf(b, 20, 10) == kDisabledColour; }, 3000, host.Handle()));
+}
+
+// Captions drawn onto the pictures as they load: the test strip's frames are
+// 40 x 20, each with a caption box of (2, 2)-(38, 18).
+const wchar_t* gCaption = L"";
+std::vector<PlacedText> TestCaptions(int bitmapId, int width, int height) {
+  std::vector<PlacedText> out;
+  for (int face = 0; face < 4; ++face) {
+    PlacedText t;
+    t.text = std::u16string(gCaption, gCaption + wcslen(gCaption));
+    t.box = RECT{2, 2 + face * 20, 38, 18 + face * 20};
+    t.size = 12;
+    t.bold = true;
+    t.align = TextAlign::kCentre;
+    t.colour = RGB(255, 255, 255);
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+uint32_t gCaptionGeneration = 0;
+
+// A caption that fits is drawn whole inside its box and the tooltip is the
+// button's own; one too long for its face ends in an ellipsis and shows whole
+// in front of the button's tip.
+TEST_F(ButtonsTest, CaptionsAreDrawnOnTheFacesAndACutOneShowsWholeInTheTooltip) {
+  FaceCaptionSource source;
+  source.captioned = [](int id) { return id == IDB_TEST_HOVER_STRIP; };
+  source.captions = TestCaptions;
+  source.face = [] { return std::u16string(u"Tahoma"); };
+  source.generation = [] { return gCaptionGeneration; };
+  SetFaceCaptionSource(source);
+  const struct {
+    const wchar_t* caption;
+    const wchar_t* tip;
+  } cases[] = {
+      {L"I", L"Apply the changes"},
+      {L"A CAPTION FAR TOO LONG FOR THIS FACE", L"A CAPTION FAR TOO LONG FOR THIS FACE: Apply the changes"},
+  };
+  int id = 1200;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "caption " << std::string(c.caption, c.caption + wcslen(c.caption)));
+    gCaption = c.caption;
+    ++gCaptionGeneration;  // another language: the pictures are drawn again
+    CHoverButtonEx button;
+    HWND b = host.AddChild(L"BUTTON", BS_PUSHBUTTON, 20, 20 + (id - 1200) * 40, 100, 50, id);
+    ASSERT_TRUE(button.Attach(b));
+    ASSERT_TRUE(button.SetFrameBitmap(IDB_TEST_HOVER_STRIP));
+    button.SetTipText(L"Apply the changes");
+    UpdateWindow(b);
+    // White ink inside the box only; the frame's colour all round it.
+    auto ink = [&](bool inside) {
+      int n = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool inBox = x >= 2 && x < 38 && y >= 2 && y < 18;
+          if (inBox == inside && PixelOf(b, x, y) != kNormalColour) ++n;
+        }
+      return n;
+    };
+    EXPECT_TRUE(WaitFor([&] { return ink(true) > 0; }, 3000, host.Handle())) << "no caption drawn";
+    EXPECT_EQ(ink(false), 0) << "ink outside the caption's box";
+
+    ASSERT_TRUE(MoveMouseTo(b, 20, 10));
+    ASSERT_TRUE(WaitFor([&] { return button.IsHovered(); }, 5000, host.Handle()));
+    ASSERT_TRUE(WaitFor([&] { return button.TooltipHandle() && IsWindowVisible(button.TooltipHandle()); }, 3000,
+                        host.Handle()));
+    wchar_t shown[128] = {};
+    GetWindowTextW(button.TooltipHandle(), shown, 128);
+    EXPECT_STREQ(shown, c.tip);
+    AwayAndSettle();
+    ASSERT_TRUE(WaitFor([&] { return !button.IsHovered(); }, 3000, host.Handle()));
+    DestroyWindow(b);
+    ++id;
+  }
+  SetFaceCaptionSource({});
 }
 
 TEST_F(ButtonsTest, HoverButtonWithoutPictureIsAPlainButtonAgain) {

@@ -492,8 +492,8 @@ def level_picture(count, active, separate):
         s += rect(cx + 1, 1, LEVEL_CARD_W - 2, h - 2, fill, r=4)
         s += rect(cx + 1, 1, LEVEL_CARD_W - 2, 19, head, r=4)
         s += rect(cx + 1, 12, LEVEL_CARD_W - 2, 8, head)
-        s += text(cx + LEVEL_CARD_W / 2.0, 14, "LEVEL %d" % (i + 1), size=9,
-                  weight="bold", fill=tcol, anchor="middle", spacing=1)
+        # The card's heading ("LEVEL" and its number) is drawn by the
+        # dialog in the user's language, in tcol.
         if not used:
             s += text(cx + LEVEL_CARD_W / 2.0, 52, "OFF", size=10,
                       weight="bold", fill=(60, 64, 72), anchor="middle",
@@ -560,9 +560,8 @@ def plate_strip(kind):
                 gy = by + 9 + (k // 2) * 11
                 on = k == kind
                 body += rect(gx, gy, 9, 9, acc if on else (70, 75, 84), r=2)
-        body += text(55, 20, "ASSIGNED FUNCTION", size=7, weight="bold",
-                     fill=TEXT3 if st != HOVER else (200, 120, 130),
-                     spacing=1.2)
+        # The line's heading above the rule is drawn by the window in the
+        # user's language: TEXT3, (200, 120, 130) when hovered.
         body += hline(55, 195, 25, (70, 75, 84) if st != HOVER else ACC,
                       opacity=0.6)
         frames.append(render(w, h, body, defs, bg=SURF))
@@ -583,8 +582,8 @@ def profile_strip(p, selected):
         col = label_colour(st, selected)
         if selected and st == DISABLED:
             col = (176, 128, 134)
-        body += text(12, 22 + dy, "PROFILE", size=9, weight="bold", fill=col,
-                     spacing=1.2, opacity=0.85)
+        # The word before the number is drawn by the window in the user's
+        # language, in col.
         body += text(w - 14, 24 + dy, str(p + 1), size=17, weight="bold",
                      fill=col, anchor="end")
         frames.append(render(w, h, body, defs, bg=PANEL))
@@ -607,8 +606,7 @@ def mode_strip(name, selected):
             col = (176, 128, 134)
         body += icon("light" if name == "NORMAL" else "dpi", 18, 15 + dy, 13,
                      col)
-        body += text(58, 19 + dy, name, size=10, weight="bold", fill=col,
-                     anchor="middle", spacing=1.2)
+        # The mode's name is drawn by the window in the user's language.
         frames.append(render(w, h, body, defs, bg=SURF))
     return strip(frames)
 
@@ -1094,18 +1092,18 @@ def build():
 
     # ---- buttons ---------------------------------------------------------
     add(336, "IDB_BTN_APPLY", "btn_apply.bmp",
-        strip(button_strip(115, 32, "APPLY", on=BAND)),
+        strip(button_strip(115, 32, None, on=BAND)),
         "Apply (4 frames: normal, pressed, hovered, disabled)", "buttons",
         "size chosen")
     add(337, "IDB_BTN_CANCEL", "btn_cancel.bmp",
-        strip(button_strip(115, 32, "CANCEL", on=BAND)), "Cancel (4 frames)",
+        strip(button_strip(115, 32, None, on=BAND)), "Cancel (4 frames)",
         "buttons", "size chosen")
     add(338, "IDB_BTN_OK", "btn_ok.bmp",
-        strip(button_strip(115, 32, "OK", primary=True, on=BAND)),
+        strip(button_strip(115, 32, None, primary=True, on=BAND)),
         "OK (4 frames)",
         "buttons", "size chosen")
     add(446, "IDB_BTN_OK_WIDE", "btn_ok_wide.bmp",
-        strip(button_strip(140, 32, "OK", primary=True, on=BAND)),
+        strip(button_strip(140, 32, None, primary=True, on=BAND)),
         "OK of the one-button message box (4 frames)", "buttons",
         "size chosen")
     add(361, "IDB_SWITCH_ON", "switch_on.bmp", toggle_strip(True),
@@ -1187,13 +1185,13 @@ def build():
             "slots", "number and size chosen")
 
     # ---- command buttons (CUiKeyIndex: separate state pictures) ---------
-    uikey_set(500, "SENSITIVITY", 200, 40, "SENSITIVITY", "dpi",
+    uikey_set(500, "SENSITIVITY", 200, 40, None, "dpi",
               "1009 sensitivity dialog", icon_dx=22)
-    uikey_set(504, "LIGHTING", 200, 40, "LIGHTING", "light",
+    uikey_set(504, "LIGHTING", 200, 40, None, "light",
               "1012 lighting dialog", icon_dx=22)
-    uikey_set(508, "MACROS", 200, 40, "MACRO EDITOR", "macro",
+    uikey_set(508, "MACROS", 200, 40, None, "macro",
               "1011 macro editor", icon_dx=22)
-    uikey_set(512, "LINK", 200, 40, "CHOOSE PROGRAM", "link",
+    uikey_set(512, "LINK", 200, 40, None, "link",
               "1010 linked program", icon_dx=22)
     for base, name, ic, role in ((516, "FILE_NEW", "new", "1115 new profile"),
                                  (520, "FILE_DELETE", "delete",

@@ -161,11 +161,14 @@ def button_strip(w, h, label_=None, icon_=None, primary=False, size=11,
         icol = col
         if icon_ == "record" and st != DISABLED:
             icol = ACC_HI if st != PRESSED else (255, 255, 255)
-        if icon_ is not None and label_:
+        if icon_ is not None and (label_ or icon_dx is not None):
+            # An icon on the left: the caption beside it is either drawn
+            # here or, with no label, by the window in the user's language.
             ix = icon_dx if icon_dx is not None else 16
             body += icon(icon_, ix, h / 2.0 + dy, 14, icol)
-            body += text(ix + 14, h / 2.0 + size * 0.36 + dy, label_,
-                         size=size, weight="bold", fill=col, spacing=1)
+            if label_:
+                body += text(ix + 14, h / 2.0 + size * 0.36 + dy, label_,
+                             size=size, weight="bold", fill=col, spacing=1)
         elif icon_ is not None:
             body += icon(icon_, w / 2.0, h / 2.0 + dy, min(w, h) * 0.5, col)
         elif label_:
