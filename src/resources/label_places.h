@@ -21,6 +21,8 @@ enum class LabelSurface {
   kCommandFace,   // the main page's four command buttons, 200 x 40, icon on the left
   kModeFace,      // the lighting mode buttons, 100 x 30, icon on the left
   kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
+  kLighting,      // the lighting dialog, 680 x 470
+  kPower,         // the power dialog, 540 x 350
   kMenu,          // a menu item: no box of ours
   kTooltip,       // a tooltip or a wrapping hint: no single-line box
 };
@@ -94,6 +96,32 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // Drawn by a static control under the link button, cut with an ellipsis
     // by the control itself.
     {UiLabel::kNoProgramLinked, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    // The lighting dialog: the zone captions centred over their buttons, the
+    // square's and the strip's captions above them, the swatches' caption
+    // left of them, the hint under the mouse.
+    {UiLabel::kLightTitle, LabelSurface::kLighting, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kLightZone1, LabelSurface::kLighting, {13, 35, 144, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightZone2, LabelSurface::kLighting, {180, 35, 144, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightPickColour, LabelSurface::kLighting, {328, 53, 222, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLightHue, LabelSurface::kLighting, {556, 53, 120, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightBeforeAfter, LabelSurface::kLighting, {40, 365, 276, 18}, 10, true, LabelAlign::kRight,
+     kFaintText},
+    {UiLabel::kLightHint1, LabelSurface::kLighting, {40, 296, 276, 18}, 10, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLightHint2, LabelSurface::kLighting, {40, 315, 276, 18}, 10, false, LabelAlign::kLeft, kLabelText},
+    // The power dialog: the hint under the title, the battery's caption over
+    // its frame, each slider's caption left of its value and its two ends
+    // under its ticks.
+    {UiLabel::kPowerTitle, LabelSurface::kPower, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kPowerHint1, LabelSurface::kPower, {40, 54, 460, 19}, 11, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerHint2, LabelSurface::kPower, {40, 74, 460, 19}, 11, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerBattery, LabelSurface::kPower, {70, 109, 101, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kPowerSleepAfter, LabelSurface::kPower, {187, 117, 172, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerWirelessPower, LabelSurface::kPower, {187, 209, 172, 18}, 10, true, LabelAlign::kLeft,
+     kLabelText},
+    {UiLabel::kPowerSoon, LabelSurface::kPower, {187, 169, 128, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kPowerLater, LabelSurface::kPower, {320, 169, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
+    {UiLabel::kPowerLow, LabelSurface::kPower, {187, 261, 128, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kPowerHigh, LabelSurface::kPower, {320, 261, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

@@ -210,6 +210,25 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kSensReportRate, u"Sensitivity.ReportRate", u"REPORT RATE (HZ)"},
     {UiLabel::kSensActiveValue, u"Sensitivity.ActiveValue", u"VALUE OF THE ACTIVE LEVEL"},
     {UiLabel::kSensLevel, u"Sensitivity.Level", u"LEVEL"},
+    // The lighting and power dialogs.
+    {UiLabel::kLightTitle, u"Lighting.Title", u"Lighting"},
+    {UiLabel::kLightZone1, u"Lighting.Zone1", u"ZONE 1"},
+    {UiLabel::kLightZone2, u"Lighting.Zone2", u"ZONE 2"},
+    {UiLabel::kLightPickColour, u"Lighting.PickColour", u"PICK A COLOUR"},
+    {UiLabel::kLightHue, u"Lighting.Hue", u"HUE"},
+    {UiLabel::kLightBeforeAfter, u"Lighting.BeforeAfter", u"BEFORE / AFTER"},
+    {UiLabel::kLightHint1, u"Lighting.Hint1", u"Select a zone and pick its colour."},
+    {UiLabel::kLightHint2, u"Lighting.Hint2", u"Apply shows it on the mouse."},
+    {UiLabel::kPowerTitle, u"Power.Title", u"Power"},
+    {UiLabel::kPowerHint1, u"Power.Hint1", u"How soon the mouse sleeps when unused, and how strongly it transmits."},
+    {UiLabel::kPowerHint2, u"Power.Hint2", u"Lower settings make the battery last longer."},
+    {UiLabel::kPowerBattery, u"Power.Battery", u"BATTERY"},
+    {UiLabel::kPowerSleepAfter, u"Power.SleepAfter", u"SLEEP AFTER"},
+    {UiLabel::kPowerWirelessPower, u"Power.WirelessPower", u"WIRELESS POWER"},
+    {UiLabel::kPowerSoon, u"Power.Soon", u"SOON"},
+    {UiLabel::kPowerLater, u"Power.Later", u"LATER"},
+    {UiLabel::kPowerLow, u"Power.Low", u"LOW"},
+    {UiLabel::kPowerHigh, u"Power.High", u"HIGH"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

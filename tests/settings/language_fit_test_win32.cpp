@@ -116,7 +116,9 @@ TextAlign AlignOf(LabelAlign a) {
 std::u16string Drawn(const LabelPlace& place, std::u16string_view text) {
   std::u16string s(text);
   if (place.label == UiLabel::kSensLevel) s += u" 4";
-  if (place.label == UiLabel::kSensTitle && !s.empty()) {
+  const bool title = place.label == UiLabel::kSensTitle || place.label == UiLabel::kLightTitle ||
+                     place.label == UiLabel::kPowerTitle;
+  if (title && !s.empty()) {
     CharUpperBuffW(reinterpret_cast<wchar_t*>(s.data()), static_cast<DWORD>(s.size()));
   }
   return s;

@@ -475,7 +475,8 @@ TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
       const UiLabel label = static_cast<UiLabel>(i);
       const std::u16string_view en = english->Label(label);
       EXPECT_FALSE(texts->Label(label).empty()) << i;
-      if (en != u"OK" && en != u"NORMAL") {
+      // "ZONE 1" is German and French as well.
+      if (en != u"OK" && en != u"NORMAL" && en != u"ZONE 1" && en != u"ZONE 2") {
         EXPECT_NE(texts->Label(label), en) << std::string(en.begin(), en.end()) << " is still English";
       }
     }
