@@ -23,6 +23,7 @@ enum class LabelSurface {
   kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
   kLighting,      // the lighting dialog, 680 x 470
   kPower,         // the power dialog, 540 x 350
+  kNotice,        // the companion's notice: a title line over a detail line, at most 520 wide
   kMenu,          // a menu item: no box of ours
   kTooltip,       // a tooltip or a wrapping hint: no single-line box
 };
@@ -122,6 +123,24 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kPowerLater, LabelSurface::kPower, {320, 169, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
     {UiLabel::kPowerLow, LabelSurface::kPower, {187, 261, 128, 18}, 10, true, LabelAlign::kLeft, kFaintText},
     {UiLabel::kPowerHigh, LabelSurface::kPower, {320, 261, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
+    // The companion's notices: titles on the first line, the detail under it;
+    // a word before a number ("Profile 2") has the room a title has.
+    {UiLabel::kCompanionProfile, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLevel, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionExtraButton, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionMouseConnected, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLightingNormal, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLightingBattle, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionRunning, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionRunningDetail, LabelSurface::kNotice, {24, 50, 476, 22}, 14, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionSwitchingOff, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionSwitchingOn, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionMenuOpen, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuSwitching, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuQuit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionIconTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuExitPelmo, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionCannotStart, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
 };
 
 constexpr bool EveryLabelPlacedOnce() {

@@ -229,6 +229,23 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kPowerLater, u"Power.Later", u"LATER"},
     {UiLabel::kPowerLow, u"Power.Low", u"LOW"},
     {UiLabel::kPowerHigh, u"Power.High", u"HIGH"},
+    // The companion's notices, its icon's menu and tooltip.
+    {UiLabel::kCompanionProfile, u"Companion.Profile", u"Profile"},
+    {UiLabel::kCompanionLevel, u"Companion.Level", u"Level"},
+    {UiLabel::kCompanionExtraButton, u"Companion.ExtraButton", u"Extra button"},
+    {UiLabel::kCompanionMouseConnected, u"Companion.MouseConnected", u"Mouse connected"},
+    {UiLabel::kCompanionLightingNormal, u"Companion.LightingNormal", u"Lighting: normal mode"},
+    {UiLabel::kCompanionLightingBattle, u"Companion.LightingBattle", u"Lighting: battle mode"},
+    {UiLabel::kCompanionRunning, u"Companion.Running", u"Pelmo is running"},
+    {UiLabel::kCompanionRunningDetail, u"Companion.RunningDetail", u"Per-game profiles and notices are on"},
+    {UiLabel::kCompanionSwitchingOff, u"Companion.SwitchingOff", u"Per-game profiles off"},
+    {UiLabel::kCompanionSwitchingOn, u"Companion.SwitchingOn", u"Per-game profiles on"},
+    {UiLabel::kCompanionMenuOpen, u"Companion.MenuOpen", u"Open Pelmo"},
+    {UiLabel::kCompanionMenuSwitching, u"Companion.MenuSwitching", u"Switch profiles by game"},
+    {UiLabel::kCompanionMenuQuit, u"Companion.MenuQuit", u"Quit"},
+    {UiLabel::kCompanionIconTip, u"Companion.IconTip", u"Pelmo: per-game profiles and notices"},
+    {UiLabel::kCompanionMenuExitPelmo, u"Companion.MenuExitPelmo", u"Exit Pelmo"},
+    {UiLabel::kCompanionCannotStart, u"Companion.CannotStart", u"Pelmo could not be started"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

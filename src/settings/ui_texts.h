@@ -127,6 +127,23 @@ enum class UiLabel : int {
   kPowerLater,
   kPowerLow,
   kPowerHigh,
+  // The companion's notices, its icon's menu and tooltip.
+  kCompanionProfile,
+  kCompanionLevel,
+  kCompanionExtraButton,
+  kCompanionMouseConnected,
+  kCompanionLightingNormal,
+  kCompanionLightingBattle,
+  kCompanionRunning,
+  kCompanionRunningDetail,
+  kCompanionSwitchingOff,
+  kCompanionSwitchingOn,
+  kCompanionMenuOpen,
+  kCompanionMenuSwitching,
+  kCompanionMenuQuit,
+  kCompanionIconTip,
+  kCompanionMenuExitPelmo,
+  kCompanionCannotStart,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

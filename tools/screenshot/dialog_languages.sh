@@ -15,8 +15,9 @@ dialog_name=${1:-}
 case "$dialog_name" in
   # The control's middle in the configuration page's pixels, and the
   # dialog's size.
-  lighting) button_x=844 button_y=244 size=680x470 ;;
-  power) button_x=776 button_y=26 size=540x350 ;;
+  # The hue strip and the colour square need more than 256 colours.
+  lighting) button_x=844 button_y=244 size=680x470 format=PNG24 ;;
+  power) button_x=776 button_y=26 size=540x350 format=PNG8 ;;
   *) echo "usage: $0 lighting|power [output folder] [locale ...]" >&2; exit 2 ;;
 esac
 shift
@@ -64,7 +65,7 @@ for locale in "${locales[@]}"; do
       xdotool mousemove 0 0
       sleep 0.5
       eval "$(xdotool getwindowgeometry --shell "$dialog")"
-      import -window root "$screen" && convert "$screen" -crop $size+$X+$Y +repage "PNG8:$out" && ok=1
+      import -window root "$screen" && convert "$screen" -crop $size+$X+$Y +repage "$format:$out" && ok=1
       break
     done
   fi
