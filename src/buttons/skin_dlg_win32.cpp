@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "bitmap_ids.h"
+#include "buttons/message_box_win32.h"
 #include "buttons/skin_dlg_ids.h"
 #include "buttons/skin_dlg_parts_win32.h"
 #include "buttons/vocabulary_win32.h"
@@ -151,7 +152,8 @@ bool CSkinDlg::OnInit() {
   SetWindowTextW(hwnd, ToWide(UiTexts().MessageCaption()).c_str());
   dialogBrush_.Reset(CreateSolidBrush(kDialogColour));
   editBrush_.Reset(CreateSolidBrush(kEditColour));
-  background_.Reset(LoadSkinBitmap(mode));
+  const bool messageForm = mode == kModeMessage || mode == kModeConfirm || mode == kModeWarning;
+  background_.Reset(messageForm ? MessagePicture(mode) : LoadSkinBitmap(mode));
   SIZE size{};
   HRGN region = RegionFromBitmap(mode, kDialogKeyColour, &size);
   if (size.cx <= 0) size = SIZE{mb::kWidth, mb::kHeight};

@@ -143,6 +143,13 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kCompanionCannotStart, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
 };
 
+// The message boxes' title band (pictures 251, 287, 353 and the main
+// window's pages 0 and 1 made from them): the message caption of the
+// language file, which lives in its caption table rather than as a named
+// label, in capitals.
+inline constexpr art::PixelRect kMessageCaptionBox{34, 7, 392, 18};
+inline constexpr int kMessageCaptionSize = 11;
+
 constexpr bool EveryLabelPlacedOnce() {
   int seen[kUiLabelCount] = {};
   for (const LabelPlace& p : kLabelPlaces) {

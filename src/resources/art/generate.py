@@ -144,6 +144,9 @@ def bottom_band(w, h, y):
 
 
 def msg_background(title, icon_name, kind):
+    """A message box's picture. Without a title the program draws the
+    message caption of the language file into the band (the box of
+    src/resources/label_places.h)."""
     w, h = L.MSG_W, L.MSG_H
     body, defs = window_body(w, h, title)
     body += bottom_band(w, h, 136)
@@ -1068,20 +1071,20 @@ def build():
     add(124, "IDB_MAIN_PAGE", "main_page.bmp", page3,
         "main window page 3 (configuration); outline cut at RGB(0,64,0)",
         "windows", "size chosen")
-    b, d = msg_background("Pelmo", "mouse", "question")
+    b, d = msg_background("", "mouse", "question")
     add(287, "IDB_MAIN_NO_MOUSE", "msg_confirm.bmp", keyed(440, 200, b, d),
         "main window page 0 (no mouse) and the confirmation box (mode 287)",
         "windows", "size chosen")
-    b, d = msg_background("Pelmo", "hourglass", "wait")
+    b, d = msg_background("", "hourglass", "wait")
     add(122, "IDB_MAIN_WAIT", "main_wait.bmp", keyed(440, 200, b, d),
         "main window page 1 (please wait)", "windows", "size chosen")
     add(123, "IDB_MAIN_LOADING", "main_loading.bmp", page_loading(),
         "main window page 2 (stepwise load; the busy window covers its "
         "middle)", "windows", "size chosen")
-    b, d = msg_background("Pelmo", "info", "info")
+    b, d = msg_background("", "info", "info")
     add(251, "IDB_MSG_INFO", "msg_info.bmp", keyed(440, 200, b, d),
         "message box with one button (mode 251)", "windows", "size chosen")
-    b, d = msg_background("Pelmo", "warning", "warning")
+    b, d = msg_background("", "warning", "warning")
     add(353, "IDB_MSG_WARNING", "msg_warning.bmp", keyed(440, 200, b, d),
         "warning box (mode 353)", "windows", "size chosen")
     add(474, "IDB_MSG_COUNT", "msg_count.bmp", page_count(),
