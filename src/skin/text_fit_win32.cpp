@@ -120,6 +120,8 @@ std::u16string InCapitals(std::u16string_view text) {
       case u'\u038C': c = u'\u039F'; break;
       case u'\u038E': c = u'\u03A5'; break;
       case u'\u038F': c = u'\u03A9'; break;
+      case u'\u03C2': c = u'\u03A3'; break;  // final sigma, which some systems leave small
+      case u'\u0131': c = u'I'; break;        // Turkish dotless i, likewise
       default: break;
     }
   }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Pictures the lighting or the power dialog once per language of the
-# language table: Pelmo started under the locale against a fresh virtual
-# mouse, the LIGHTING button or the battery clicked with xdotool, the dialog
-# cut out of the screen and saved as lighting-<locale>.png or
-# power-<locale>.png:
+# Pictures the lighting dialog, the power dialog or a message box once per
+# language of the language table: Pelmo started under the locale against a
+# fresh virtual mouse, the LIGHTING button, the battery or the BATTLE mode
+# button (which says what the battle mode does first) clicked with xdotool,
+# the window cut out of the screen and saved as lighting-<locale>.png,
+# power-<locale>.png or message-<locale>.png:
 #
-#   tools/screenshot/dialog_languages.sh lighting|power [output folder] [locale ...]
+#   tools/screenshot/dialog_languages.sh lighting|power|message [output folder] [locale ...]
 #
 # Default output: docs/screenshots; default locales: all fifteen. Needs the
 # Windows build (build/windows) and, for the screen, ImageMagick and xdotool.
@@ -13,12 +14,13 @@ source "$(dirname "$0")/../../scripts/common.sh"
 
 dialog_name=${1:-}
 case "$dialog_name" in
-  # The control's middle in the configuration page's pixels, and the
-  # dialog's size.
-  # The hue strip and the colour square need more than 256 colours.
+  # The control's middle in the configuration page's pixels, the window's
+  # size and the picture's format (true colour: a palette of 256 turns the
+  # graphite into navy and the hue strip into bands).
   lighting) button_x=844 button_y=244 size=680x470 format=PNG24 ;;
-  power) button_x=776 button_y=26 size=540x350 format=PNG8 ;;
-  *) echo "usage: $0 lighting|power [output folder] [locale ...]" >&2; exit 2 ;;
+  power) button_x=776 button_y=26 size=540x350 format=PNG24 ;;
+  message) button_x=434 button_y=553 size=440x200 format=PNG24 ;;
+  *) echo "usage: $0 lighting|power|message [output folder] [locale ...]" >&2; exit 2 ;;
 esac
 shift
 out_dir=${1:-$PELMO_ROOT/docs/screenshots}
