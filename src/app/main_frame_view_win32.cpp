@@ -5,6 +5,7 @@
 
 #include "app/app_messages_win32.h"
 #include "app/main_frame_internal_win32.h"
+#include "buttons/message_box_win32.h"
 #include "buttons/vocabulary.h"
 #include "device/memory_map.h"
 #include "osd/osd_progress.h"
@@ -61,7 +62,9 @@ const Bitmap& CMainFrameDlg::PagePicture(int page) {
   static constexpr int kPictures[] = {IDB_MAIN_NO_MOUSE, IDB_MAIN_WAIT, IDB_MAIN_LOADING, IDB_MAIN_PAGE};
   Bitmap& picture = pages_[static_cast<size_t>(page)];
   if (!picture) {
-    picture.Reset(LoadSkinBitmap(kPictures[page]));
+    // The pages without a mouse and while waiting are messages: their band
+    // carries the message caption, as the message boxes' does.
+    picture.Reset(page <= 1 ? MessagePicture(kPictures[page]) : LoadSkinBitmap(kPictures[page]));
     if (picture && page == kViewConfig) {
       AddCutWordTips(DrawTextsOnPicture(picture.Get(), configWords_, UiTexts().FontFace(0)));
     }

@@ -18,4 +18,10 @@ enum class MessageForm {
 // when the user chose OK (for information, once the box is closed).
 bool ShowSkinnedMessage(HWND owner, MessageForm form, std::u16string_view text);
 
+// The picture of a message form (or of a main window page made like one)
+// with the message caption of the current language drawn into its title
+// band. The caller owns the bitmap returned; the drawn picture is kept, one
+// per picture and language, so a box opened again copies it.
+HBITMAP MessagePicture(int pictureId);
+
 }  // namespace pelmo

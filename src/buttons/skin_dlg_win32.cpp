@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "bitmap_ids.h"
+#include "buttons/message_box_win32.h"
 #include "buttons/skin_dlg_ids.h"
 #include "buttons/skin_dlg_parts_win32.h"
 #include "buttons/vocabulary_win32.h"
@@ -153,8 +154,12 @@ bool CSkinDlg::OnInit() {
   dialogBrush_.Reset(CreateSolidBrush(kDialogColour));
   editBrush_.Reset(CreateSolidBrush(kEditColour));
   // The editors' and the count box's words are drawn into their pictures
-  // in the user's language; the message boxes' pictures carry none.
-  if (const auto surface = AssignmentPictureSurface(mode)) {
+  // in the user's language; the message boxes' title band carries the
+  // language's message caption.
+  const bool messageForm = mode == kModeMessage || mode == kModeConfirm || mode == kModeWarning;
+  if (messageForm) {
+    background_.Reset(MessagePicture(mode));
+  } else if (const auto surface = AssignmentPictureSurface(mode)) {
     background_.Reset(LoadWordedPicture(mode, *surface));
   } else {
     background_.Reset(LoadSkinBitmap(mode));

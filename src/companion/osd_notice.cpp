@@ -1,6 +1,6 @@
 #include "companion/osd_notice.h"
 
-#include <array>
+#include <iterator>
 
 #include "device/ic_trevi.h"
 #include "device/memory_map.h"
@@ -9,82 +9,16 @@
 namespace pelmo {
 namespace {
 
-constexpr size_t kTextCount = static_cast<size_t>(TrayText::kCount);
-using TextRow = std::array<std::u16string_view, kTextCount>;
-
-// One row per language, in the order of TrayText.
-constexpr TextRow kEnglish = {
-    u"Profile",
-    u"Level",
-    u"Extra button",
-    u"Mouse connected",
-    u"Lighting: normal mode",
-    u"Lighting: battle mode",
-    u"Pelmo is running",
-    u"Per-game profiles and notices are on",
-    u"Per-game profiles off",
-    u"Per-game profiles on",
-    u"Open Pelmo",
-    u"Switch profiles by game",
-    u"Quit",
-    u"Pelmo: per-game profiles and notices",
-    u"Exit Pelmo",
-    u"Pelmo could not be started",
+// The label of each text, in the order of TrayText.
+constexpr UiLabel kLabels[] = {
+    UiLabel::kCompanionProfile,       UiLabel::kCompanionLevel,          UiLabel::kCompanionExtraButton,
+    UiLabel::kCompanionMouseConnected, UiLabel::kCompanionLightingNormal, UiLabel::kCompanionLightingBattle,
+    UiLabel::kCompanionRunning,       UiLabel::kCompanionRunningDetail,  UiLabel::kCompanionSwitchingOff,
+    UiLabel::kCompanionSwitchingOn,   UiLabel::kCompanionMenuOpen,       UiLabel::kCompanionMenuSwitching,
+    UiLabel::kCompanionMenuQuit,      UiLabel::kCompanionIconTip,        UiLabel::kCompanionMenuExitPelmo,
+    UiLabel::kCompanionCannotStart,
 };
-constexpr TextRow kGerman = {
-    u"Profil",
-    u"Stufe",
-    u"Zusatztaste",
-    u"Maus verbunden",
-    u"Beleuchtung: Normalmodus",
-    u"Beleuchtung: Kampfmodus",
-    u"Pelmo läuft",
-    u"Profile je Spiel und Hinweise sind aktiv",
-    u"Profile je Spiel aus",
-    u"Profile je Spiel an",
-    u"Pelmo öffnen",
-    u"Profil je nach Spiel wechseln",
-    u"Beenden",
-    u"Pelmo: Profile je Spiel und Hinweise",
-    u"Pelmo beenden",
-    u"Pelmo konnte nicht gestartet werden",
-};
-constexpr TextRow kFrench = {
-    u"Profil",
-    u"Niveau",
-    u"Bouton supplémentaire",
-    u"Souris connectée",
-    u"Éclairage : mode normal",
-    u"Éclairage : mode combat",
-    u"Pelmo est actif",
-    u"Profils par jeu et notifications activés",
-    u"Profils par jeu désactivés",
-    u"Profils par jeu activés",
-    u"Ouvrir Pelmo",
-    u"Changer de profil selon le jeu",
-    u"Quitter",
-    u"Pelmo : profils par jeu et notifications",
-    u"Quitter Pelmo",
-    u"Impossible de démarrer Pelmo",
-};
-
-struct LanguageRow {
-  std::u16string_view file;
-  NoticeLanguage language;
-};
-constexpr LanguageRow kLanguages[] = {
-    {u"German.txt", NoticeLanguage::kGerman},
-    {u"French.txt", NoticeLanguage::kFrench},
-};
-
-const TextRow& Row(NoticeLanguage language) {
-  switch (language) {
-    case NoticeLanguage::kGerman: return kGerman;
-    case NoticeLanguage::kFrench: return kFrench;
-    case NoticeLanguage::kEnglish: break;
-  }
-  return kEnglish;
-}
+static_assert(std::size(kLabels) == static_cast<size_t>(TrayText::kCount), "one label per text");
 
 std::u16string Number(unsigned n) {
   std::u16string digits;
@@ -102,8 +36,8 @@ constexpr unsigned kLevelsMax = 4;
 constexpr uint32_t kFirstExtraButton = 3;
 constexpr uint32_t kSecondExtraButton = 4;
 
-std::u16string Counted(NoticeLanguage language, TrayText word, unsigned n) {
-  std::u16string out(TrayString(language, word));
+std::u16string Counted(const CUiTexts& texts, TrayText word, unsigned n) {
+  std::u16string out(TrayString(texts, word));
   out += u' ';
   out += Number(n);
   return out;
@@ -111,20 +45,14 @@ std::u16string Counted(NoticeLanguage language, TrayText word, unsigned n) {
 
 }  // namespace
 
-NoticeLanguage NoticeLanguageFor(std::u16string_view languageFile, bool loaded) {
-  if (!loaded) return NoticeLanguage::kEnglish;
-  for (const LanguageRow& row : kLanguages) {
-    if (row.file == languageFile) return row.language;
-  }
-  return NoticeLanguage::kEnglish;
-}
-
-std::u16string_view TrayString(NoticeLanguage language, TrayText text) {
+UiLabel TrayLabel(TrayText text) {
   const size_t index = static_cast<size_t>(text);
-  return index < kTextCount ? Row(language)[index] : std::u16string_view{};
+  return index < std::size(kLabels) ? kLabels[index] : UiLabel::kCount;
 }
 
-std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLanguage language,
+std::u16string_view TrayString(const CUiTexts& texts, TrayText text) { return texts.Label(TrayLabel(text)); }
+
+std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, const CUiTexts& texts,
                                     std::u16string_view profileName, bool verticalFirst) {
   switch (code) {
     case kOsdSensitivity: {
@@ -137,9 +65,9 @@ std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLangua
       }
       if (first < 1 || first > kLevelValueMax || second < 1 || second > kLevelValueMax) return std::nullopt;
       Notice notice;
-      notice.title = Counted(language, TrayText::kProfile, profile + 1);
+      notice.title = Counted(texts, TrayText::kProfile, profile + 1);
       notice.title += kDot;
-      notice.title += Counted(language, TrayText::kLevel, level + 1);
+      notice.title += Counted(texts, TrayText::kLevel, level + 1);
       if (first == second) {
         notice.detail = Number(first * kDpiPerStep) + u" DPI";
       } else {
@@ -151,20 +79,20 @@ std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLangua
     }
     case kOsdExtraButton:
       if (lParam != kFirstExtraButton && lParam != kSecondExtraButton) return std::nullopt;
-      return Notice{Counted(language, TrayText::kExtraButton, lParam - kFirstExtraButton + 1), {}};
+      return Notice{Counted(texts, TrayText::kExtraButton, lParam - kFirstExtraButton + 1), {}};
     case kOsdProfile:
       if (lParam >= static_cast<uint32_t>(kProfileCount)) return std::nullopt;
-      return Notice{Counted(language, TrayText::kProfile, lParam + 1), std::u16string(profileName)};
+      return Notice{Counted(texts, TrayText::kProfile, lParam + 1), std::u16string(profileName)};
     case kOsdDeviceKind:
       if (lParam != static_cast<uint32_t>(kKindPrimaryLow) && lParam != static_cast<uint32_t>(kKindPrimary) &&
           lParam != static_cast<uint32_t>(kKindFallback)) {
         return std::nullopt;
       }
-      return Notice{std::u16string(TrayString(language, TrayText::kMouseConnected)),
+      return Notice{std::u16string(TrayString(texts, TrayText::kMouseConnected)),
                     std::u16string(kMouseProductName)};
     case kOsdLightingMode:
       if (lParam > 1) return std::nullopt;
-      return Notice{std::u16string(TrayString(language, lParam == 1 ? TrayText::kLightingBattle
+      return Notice{std::u16string(TrayString(texts, lParam == 1 ? TrayText::kLightingBattle
                                                                        : TrayText::kLightingNormal)),
                     {}};
     default:

@@ -1,25 +1,21 @@
 #pragma once
 // The notices of the companion program: what a WM_OSD_NOTIFY code and its
 // lParam say on screen, and the companion's own few texts (notices, the menu
-// of its notification-area icon) in the languages it carries.
+// of its notification-area icon).
 //
-// The companion speaks the language the application shows: the language file
-// the application chose by the system language, when that file loads. A
-// language the companion has no texts for, or a file that does not load (the
-// application then falls back to its built-in English), gives English.
+// The companion speaks the language the application shows: it loads the
+// language file the application chose by the system language, and its texts
+// are named labels of that file. A file without them, or one that does not
+// load, gives their English.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "settings/ui_texts.h"
+
 namespace pelmo {
-
-enum class NoticeLanguage { kEnglish, kGerman, kFrench };
-
-// languageFile: the file the application's language table names (e.g.
-// "German.txt"); loaded: whether that file was accepted.
-NoticeLanguage NoticeLanguageFor(std::u16string_view languageFile, bool loaded);
 
 enum class TrayText {
   kProfile,          // "Profile" before a number
@@ -41,7 +37,10 @@ enum class TrayText {
   kCount
 };
 
-std::u16string_view TrayString(NoticeLanguage language, TrayText text);
+// The label a text is in the language file.
+UiLabel TrayLabel(TrayText text);
+// The text in the language of texts; empty for kCount.
+std::u16string_view TrayString(const CUiTexts& texts, TrayText text);
 
 // The product name shown under a mouse-recognised notice.
 inline constexpr std::u16string_view kMouseProductName = u"Wireless Korvo Gaming Mouse";
@@ -64,7 +63,7 @@ struct Notice {
 //   6  profile index 0..4
 //   7  device kind 0x2600, 0x2601 or 0xD001
 //   10 lighting mode: 1 battle, 0 normal
-std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, NoticeLanguage language,
+std::optional<Notice> ComposeNotice(uint32_t code, uint32_t lParam, const CUiTexts& texts,
                                     std::u16string_view profileName = {}, bool verticalFirst = false);
 
 // How long a notice stays fully visible, then how long it fades out.

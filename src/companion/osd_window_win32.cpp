@@ -16,6 +16,11 @@ constexpr COLORREF kLabel = RGB(96, 101, 110);
 
 constexpr int kMinWidth = 260;
 constexpr int kMaxWidth = 520;
+// The sizes the notice's lines are designed for; a longer text is fitted to
+// the widest notice by the fitting rule (skin/text_fit.h). The places of the
+// notice's labels (resources/label_places.h) give the same boxes.
+constexpr int kTitleSize = 19;
+constexpr int kDetailSize = 14;
 constexpr int kHeightWithDetail = 78;
 constexpr int kHeightTitleOnly = 60;
 constexpr int kTextLeft = 24;
@@ -32,20 +37,12 @@ HFONT MakeFont(int height, int weight) {
                      CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Arial");
 }
 
-int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
-  if (text.empty()) return 0;
-  SelectInto select(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  return size.cx;
-}
-
 }  // namespace
 
-bool COsdNoticeWindow::Create(HINSTANCE instance) {
+bool COsdNoticeWindow::Create(HINSTANCE instance, std::u16string_view face) {
   labelFont_.Reset(MakeFont(11, FW_BOLD));
-  titleFont_.Reset(MakeFont(19, FW_BOLD));
-  detailFont_.Reset(MakeFont(14, FW_NORMAL));
+  title_ = std::make_unique<CGdiTextMeasure>(face, FW_BOLD);
+  detail_ = std::make_unique<CGdiTextMeasure>(face, FW_NORMAL);
   // Layered and transparent: clicks reach the window below. No activation,
   // no taskbar button, above every normal window.
   constexpr DWORD kExStyle =
@@ -58,9 +55,8 @@ bool COsdNoticeWindow::Create(HINSTANCE instance) {
 }
 
 SIZE COsdNoticeWindow::Measure() {
-  WindowDC dc(Handle());
-  const int title = TextWidth(dc.Get(), titleFont_.Get(), Wide(notice_.title));
-  const int detail = TextWidth(dc.Get(), detailFont_.Get(), Wide(notice_.detail));
+  const int title = notice_.title.empty() ? 0 : title_->Width(notice_.title, kTitleSize);
+  const int detail = notice_.detail.empty() ? 0 : detail_->Width(notice_.detail, kDetailSize);
   const int width = std::clamp(kTextLeft + std::max(title, detail) + kTextRight, kMinWidth, kMaxWidth);
   return SIZE{width, notice_.detail.empty() ? kHeightTitleOnly : kHeightWithDetail};
 }
@@ -127,19 +123,11 @@ void COsdNoticeWindow::Paint(HDC dc, const RECT& client) {
     SetTextColor(m, kLabel);
     TextOutW(m, kTextLeft, 9, L"PELMO", 5);
   }
-  {
-    SelectInto font(m, titleFont_.Get());
-    SetTextColor(m, kTitle);
-    const std::wstring title = Wide(notice_.title);
-    RECT r{kTextLeft, withDetail ? 24 : 26, width - kTextRight, withDetail ? 48 : 52};
-    DrawTextW(m, title.c_str(), static_cast<int>(title.size()), &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
-  }
+  const RECT title{kTextLeft, withDetail ? 24 : 26, width - kTextRight, withDetail ? 48 : 52};
+  DrawFittedText(m, title, notice_.title, SizesFor(kTitleSize), *title_, TextAlign::kLeft, kTitle);
   if (withDetail) {
-    SelectInto font(m, detailFont_.Get());
-    SetTextColor(m, kDetail);
-    const std::wstring detail = Wide(notice_.detail);
-    RECT r{kTextLeft, 50, width - kTextRight, height - 6};
-    DrawTextW(m, detail.c_str(), static_cast<int>(detail.size()), &r, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    const RECT detail{kTextLeft, 50, width - kTextRight, height - 6};
+    DrawFittedText(m, detail, notice_.detail, SizesFor(kDetailSize), *detail_, TextAlign::kLeft, kDetail);
   }
   BitBlt(dc, 0, 0, width, height, m, 0, 0, SRCCOPY);
 }

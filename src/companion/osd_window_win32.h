@@ -8,9 +8,13 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string_view>
+
 #include "companion/osd_notice.h"
 #include "platform/gdi_win32.h"
 #include "platform/window_win32.h"
+#include "skin/text_fit_win32.h"
 
 namespace pelmo {
 
@@ -22,8 +26,9 @@ class COsdNoticeWindow : public TopLevelWindow {
   COsdNoticeWindow(const COsdNoticeWindow&) = delete;
   COsdNoticeWindow& operator=(const COsdNoticeWindow&) = delete;
 
-  // Creates the window hidden.
-  bool Create(HINSTANCE instance);
+  // Creates the window hidden; the notices' words are drawn in face (the
+  // language's own).
+  bool Create(HINSTANCE instance, std::u16string_view face = u"Arial");
   // Shows the notice (replacing one that shows) and starts its fade timer.
   void Show(const Notice& notice);
   bool Showing() const { return Handle() && IsWindowVisible(Handle()); }
@@ -36,7 +41,8 @@ class COsdNoticeWindow : public TopLevelWindow {
 
   Notice notice_;
   DWORD shownAt_ = 0;
-  Font labelFont_, titleFont_, detailFont_;
+  Font labelFont_;
+  std::unique_ptr<CGdiTextMeasure> title_, detail_;
 };
 
 }  // namespace pelmo

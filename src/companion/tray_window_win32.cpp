@@ -83,12 +83,9 @@ CTrayWindow::CTrayWindow(HINSTANCE instance, const TrayOptions& options)
     : instance_(instance), options_(options) {
   const std::u16string folder = ModuleFolder();
   folder_ = Wide(folder);
-  // The language the application shows: its language file, when it loads.
-  if (store_.Open()) {
-    auto texts = std::make_unique<CUiTexts>();
-    const LanguageSetup setup = SetUpLanguage(*texts, SystemLanguageId(), MakeFileRoots(store_, folder));
-    language_ = NoticeLanguageFor(setup.languageFile, setup.languageLoaded);
-  }
+  // The language the application shows: its language file, when it loads
+  // (the built-in English otherwise).
+  if (store_.Open()) SetUpLanguage(*texts_, SystemLanguageId(), MakeFileRoots(store_, folder));
 }
 
 // The icon leaves the notification area in Shutdown, before icon_ is
@@ -100,7 +97,7 @@ bool CTrayWindow::Create() {
   // installer find it through `OSD Handle` and may test it with IsWindow.
   const ClassInfo cls{kClassName};
   if (!CreateTopLevel(cls, instance_, WS_EX_TOOLWINDOW, L"Pelmo companion", WS_POPUP, 0, 0, 0, 0) ||
-      !notice_.Create(instance_)) {
+      !notice_.Create(instance_, texts_->FontFace(0))) {
     return false;
   }
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -113,8 +110,8 @@ bool CTrayWindow::Create() {
   // turned off; the key exists by now, so a missing value reads -1).
   if (hook_.Load(folder_ + L"\\" + Wide(kHookFile))) SetSwitching(store_.ReadNumber(kPerGameSwitching) != 0);
   if (!options_.logon) {
-    notice_.Show(Notice{std::u16string(TrayString(language_, TrayText::kRunning)),
-                        std::u16string(TrayString(language_, TrayText::kRunningDetail))});
+    notice_.Show(Notice{std::u16string(TrayString(*texts_, TrayText::kRunning)),
+                        std::u16string(TrayString(*texts_, TrayText::kRunningDetail))});
   }
   return true;
 }
@@ -149,7 +146,7 @@ bool CTrayWindow::AddIcon() {
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kWmTrayIcon;
   data.hIcon = icon_.Get();
-  const std::u16string_view tip = TrayString(language_, TrayText::kIconTip);
+  const std::u16string_view tip = TrayString(*texts_, TrayText::kIconTip);
   const size_t n = std::min(tip.size(), std::size(data.szTip) - 1);
   std::copy_n(tip.begin(), n, data.szTip);
   iconAdded_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
@@ -172,17 +169,17 @@ void CTrayWindow::ShowMenu() {
     const Menu menu(CreatePopupMenu());
     if (!menu) return;
     const HMENU m = menu.Get();
-    AppendMenuW(m, MF_STRING, kMenuOpen, Wide(TrayString(language_, TrayText::kMenuOpen)).c_str());
+    AppendMenuW(m, MF_STRING, kMenuOpen, Wide(TrayString(*texts_, TrayText::kMenuOpen)).c_str());
     UINT switchFlags = MF_STRING | (switching_ ? MF_CHECKED : MF_UNCHECKED);
     if (!hook_.Loaded()) switchFlags |= MF_GRAYED;
-    AppendMenuW(m, switchFlags, kMenuSwitching, Wide(TrayString(language_, TrayText::kMenuSwitching)).c_str());
+    AppendMenuW(m, switchFlags, kMenuSwitching, Wide(TrayString(*texts_, TrayText::kMenuSwitching)).c_str());
     AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
     // While the companion runs, Pelmo's window adds no icon of its own: this
     // menu is the way to end Pelmo.
     if (LiveMainWindow()) {
-      AppendMenuW(m, MF_STRING, kMenuExitPelmo, Wide(TrayString(language_, TrayText::kMenuExitPelmo)).c_str());
+      AppendMenuW(m, MF_STRING, kMenuExitPelmo, Wide(TrayString(*texts_, TrayText::kMenuExitPelmo)).c_str());
     }
-    AppendMenuW(m, MF_STRING, kMenuQuit, Wide(TrayString(language_, TrayText::kMenuQuit)).c_str());
+    AppendMenuW(m, MF_STRING, kMenuQuit, Wide(TrayString(*texts_, TrayText::kMenuQuit)).c_str());
     SetMenuDefaultItem(m, kMenuOpen, FALSE);
     POINT at{};
     GetCursorPos(&at);
@@ -245,7 +242,7 @@ void CTrayWindow::OpenPelmo() {
     // Asked for by the user, so the user hears why nothing opens: the
     // program's file is missing from the companion's folder, or refused.
     const std::wstring path = ApplicationPath();
-    notice_.Show(Notice{std::u16string(TrayString(language_, TrayText::kCannotStart)),
+    notice_.Show(Notice{std::u16string(TrayString(*texts_, TrayText::kCannotStart)),
                         std::u16string(path.begin(), path.end())});
   }
 }
@@ -298,7 +295,7 @@ void CTrayWindow::OnOsdNotify(uint32_t code, uint32_t lParam) {
     name = ProfileName(profile);
   }
   const bool verticalFirst = code == kOsdSensitivity && store_.ReadNumber(kAxisOrder) == 1;
-  if (const auto notice = ComposeNotice(code, lParam, language_, name, verticalFirst)) notice_.Show(*notice);
+  if (const auto notice = ComposeNotice(code, lParam, *texts_, name, verticalFirst)) notice_.Show(*notice);
 }
 
 // ---------------------------------------------------------------- messages
@@ -332,7 +329,7 @@ LRESULT CTrayWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           SetSwitching(!switching_);
           store_.WriteNumber(kPerGameSwitching, switching_ ? 1 : 0);
           notice_.Show(Notice{std::u16string(TrayString(
-                                  language_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
+                                  *texts_, switching_ ? TrayText::kSwitchingOn : TrayText::kSwitchingOff)),
                               {}});
           break;
         case kMenuExitPelmo:

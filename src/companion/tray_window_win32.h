@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "settings/desktop_contract.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_store.h"
+#include "settings/ui_texts.h"
 
 namespace pelmo {
 
@@ -101,7 +103,8 @@ class CTrayWindow : public TopLevelWindow {
   HINSTANCE instance_;
   TrayOptions options_;
   UINT taskbarCreated_ = 0;
-  NoticeLanguage language_ = NoticeLanguage::kEnglish;
+  // The texts of the application's language; large, so not on the stack.
+  std::unique_ptr<CUiTexts> texts_ = std::make_unique<CUiTexts>();
   CRegistryStore store_;
   CHookLibrary hook_;
   COsdNoticeWindow notice_;

@@ -3,6 +3,11 @@
 namespace pelmo {
 namespace {
 
+// The title bands show their titles in capitals.
+bool IsWindowTitle(UiLabel label) {
+  return label == UiLabel::kSensTitle || label == UiLabel::kLightTitle || label == UiLabel::kPowerTitle;
+}
+
 COLORREF Colour(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 }  // namespace
@@ -13,9 +18,7 @@ std::vector<PlacedText> WordsFor(LabelSurface surface, const CUiTexts& texts) {
     if (p.surface != surface) continue;
     PlacedText t;
     t.text = std::u16string(texts.Label(p.label));
-    if (p.label == UiLabel::kSensTitle && !t.text.empty()) {
-      CharUpperBuffW(reinterpret_cast<wchar_t*>(t.text.data()), static_cast<DWORD>(t.text.size()));
-    }
+    if (IsWindowTitle(p.label)) t.text = InCapitals(t.text);
     t.box = RECT{p.box.x, p.box.y, p.box.x + p.box.w, p.box.y + p.box.h};
     t.size = p.size;
     t.bold = p.bold;

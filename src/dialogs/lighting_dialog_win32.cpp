@@ -5,6 +5,9 @@
 
 #include "bitmap_ids.h"
 #include "dialogs/lighting_ids.h"
+#include "dialogs/label_words_win32.h"
+#include "platform/text.h"
+#include "settings/ui_texts.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "skin/skin_messages.h"
@@ -45,10 +48,12 @@ RECT LeaderRect(int zone) {
 CSkinLedDlg::CSkinLedDlg(int profile, const SettingsDialogDeps& deps, CRegistryStore& store)
     : CSettingsDialogWin32(IDD_LIGHTING, IDB_LIGHTING_BG), core_(profile, deps), store_(store) {}
 
+std::vector<PlacedText> CSkinLedDlg::BackgroundWords() const { return WordsFor(LabelSurface::kLighting, UiTexts()); }
+
 bool CSkinLedDlg::OnInit() {
   core_.Init();
   HWND hwnd = Handle();
-  SetUpWindow(L"Lighting");
+  SetUpWindow(ToWide(UiTexts().Label(UiLabel::kLightTitle)).c_str());
   SetUpButton(apply_, IDC_LIGHT_APPLY, IDB_BTN_APPLY, la::kApply);
   SetUpButton(cancel_, IDCANCEL, IDB_BTN_CANCEL, la::kCancel);
   SetUpButton(ok_, IDOK, IDB_BTN_OK, la::kOK);

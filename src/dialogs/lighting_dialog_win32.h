@@ -24,6 +24,7 @@ class CSkinLedDlg : public CSettingsDialogWin32 {
  protected:
   bool Edited() const override { return core_.Edited(); }
   bool OnInit() override;
+  std::vector<PlacedText> BackgroundWords() const override;
   bool OnCommand(int id, int code, HWND control) override;
   void OnOK() override;
   void OnCancel() override;

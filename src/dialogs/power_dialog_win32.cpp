@@ -4,6 +4,9 @@
 
 #include "bitmap_ids.h"
 #include "dialogs/power_ids.h"
+#include "dialogs/label_words_win32.h"
+#include "platform/text.h"
+#include "settings/ui_texts.h"
 #include "settings/notify_win32.h"
 #include "settings/registry_names.h"
 #include "skin/skin_messages.h"
@@ -33,10 +36,12 @@ CSkinPwrDlg::CSkinPwrDlg(int profile, const SettingsDialogDeps& deps, CRegistryS
                          int batteryMeasure)
     : CSettingsDialogWin32(IDD_POWER, IDB_POWER_BG), core_(profile, deps, charging, batteryMeasure), store_(store) {}
 
+std::vector<PlacedText> CSkinPwrDlg::BackgroundWords() const { return WordsFor(LabelSurface::kPower, UiTexts()); }
+
 bool CSkinPwrDlg::OnInit() {
   core_.Init();
   HWND hwnd = Handle();
-  SetUpWindow(L"Power");
+  SetUpWindow(ToWide(UiTexts().Label(UiLabel::kPowerTitle)).c_str());
   SetUpButton(apply_, IDC_POWER_APPLY, IDB_BTN_APPLY, pa::kApply);
   SetUpButton(cancel_, IDCANCEL, IDB_BTN_CANCEL, pa::kCancel);
   SetUpButton(ok_, IDOK, IDB_BTN_OK, pa::kOK);

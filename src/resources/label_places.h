@@ -21,6 +21,9 @@ enum class LabelSurface {
   kCommandFace,   // the main page's four command buttons, 200 x 40, icon on the left
   kModeFace,      // the lighting mode buttons, 100 x 30, icon on the left
   kLevelCard,     // a sensitivity level card, 70 wide: "LEVEL" and its number
+  kLighting,      // the lighting dialog, 680 x 470
+  kPower,         // the power dialog, 540 x 350
+  kNotice,        // the companion's notice: a title line over a detail line, at most 520 wide
   kMenu,          // a menu item: no box of ours
   kTooltip,       // a tooltip or a wrapping hint: no single-line box
   // The button assignment dialog and the macro editor: windows, and the
@@ -176,7 +179,58 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kButtonProfile, LabelSurface::kProfileFace, {8, 8, 68, 18}, 10, true, LabelAlign::kLeft, kBrightText},
     {UiLabel::kMainAssignedFunction, LabelSurface::kPlateFace, {55, 6, 140, 18}, 10, true, LabelAlign::kLeft,
      kFaintText},
+    // The lighting dialog: the zone captions centred over their buttons, the
+    // square's and the strip's captions above them, the swatches' caption
+    // left of them, the hint under the mouse.
+    {UiLabel::kLightTitle, LabelSurface::kLighting, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kLightZone1, LabelSurface::kLighting, {13, 35, 144, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightZone2, LabelSurface::kLighting, {180, 35, 144, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightPickColour, LabelSurface::kLighting, {328, 53, 222, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLightHue, LabelSurface::kLighting, {556, 53, 120, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kLightBeforeAfter, LabelSurface::kLighting, {40, 365, 276, 18}, 10, true, LabelAlign::kRight,
+     kFaintText},
+    {UiLabel::kLightHint1, LabelSurface::kLighting, {40, 296, 276, 18}, 10, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kLightHint2, LabelSurface::kLighting, {40, 315, 276, 18}, 10, false, LabelAlign::kLeft, kLabelText},
+    // The power dialog: the hint under the title, the battery's caption over
+    // its frame, each slider's caption left of its value and its two ends
+    // under its ticks.
+    {UiLabel::kPowerTitle, LabelSurface::kPower, {34, 7, 400, 18}, 11, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kPowerHint1, LabelSurface::kPower, {40, 54, 460, 19}, 11, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerHint2, LabelSurface::kPower, {40, 74, 460, 19}, 11, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerBattery, LabelSurface::kPower, {70, 109, 101, 18}, 10, true, LabelAlign::kCentre, kLabelText},
+    {UiLabel::kPowerSleepAfter, LabelSurface::kPower, {187, 117, 172, 18}, 10, true, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kPowerWirelessPower, LabelSurface::kPower, {187, 209, 172, 18}, 10, true, LabelAlign::kLeft,
+     kLabelText},
+    {UiLabel::kPowerSoon, LabelSurface::kPower, {187, 169, 128, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kPowerLater, LabelSurface::kPower, {320, 169, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
+    {UiLabel::kPowerLow, LabelSurface::kPower, {187, 261, 128, 18}, 10, true, LabelAlign::kLeft, kFaintText},
+    {UiLabel::kPowerHigh, LabelSurface::kPower, {320, 261, 128, 18}, 10, true, LabelAlign::kRight, kFaintText},
+    // The companion's notices: titles on the first line, the detail under it;
+    // a word before a number ("Profile 2") has the room a title has.
+    {UiLabel::kCompanionProfile, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLevel, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionExtraButton, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionMouseConnected, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLightingNormal, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionLightingBattle, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionRunning, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionRunningDetail, LabelSurface::kNotice, {24, 50, 476, 22}, 14, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionSwitchingOff, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionSwitchingOn, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kCompanionMenuOpen, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuSwitching, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuQuit, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionIconTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionMenuExitPelmo, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
+    {UiLabel::kCompanionCannotStart, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
 };
+
+// The message boxes' title band (pictures 251, 287, 353 and the main
+// window's pages 0 and 1 made from them): the message caption of the
+// language file, which lives in its caption table rather than as a named
+// label, in capitals.
+inline constexpr art::PixelRect kMessageCaptionBox{34, 7, 392, 18};
+inline constexpr int kMessageCaptionSize = 11;
 
 constexpr bool EveryLabelPlacedOnce() {
   int seen[kUiLabelCount] = {};

@@ -107,4 +107,25 @@ std::vector<TextFit> DrawTextsOnPicture(HBITMAP picture, std::span<const PlacedT
   return fits;
 }
 
+std::u16string InCapitals(std::u16string_view text) {
+  std::u16string s(text);
+  if (s.empty()) return s;
+  CharUpperBuffW(reinterpret_cast<wchar_t*>(s.data()), static_cast<DWORD>(s.size()));
+  for (char16_t& c : s) {
+    switch (c) {
+      case u'\u0386': c = u'\u0391'; break;
+      case u'\u0388': c = u'\u0395'; break;
+      case u'\u0389': c = u'\u0397'; break;
+      case u'\u038A': c = u'\u0399'; break;
+      case u'\u038C': c = u'\u039F'; break;
+      case u'\u038E': c = u'\u03A5'; break;
+      case u'\u038F': c = u'\u03A9'; break;
+      case u'\u03C2': c = u'\u03A3'; break;  // final sigma, which some systems leave small
+      case u'\u0131': c = u'I'; break;        // Turkish dotless i, likewise
+      default: break;
+    }
+  }
+  return s;
+}
+
 }  // namespace pelmo

@@ -64,4 +64,9 @@ struct PlacedText {
 std::vector<TextFit> DrawTextsOnPicture(HBITMAP picture, std::span<const PlacedText> texts,
                                         std::u16string_view face);
 
+// A title as its band shows it: in capitals, and Greek capitals without
+// tonos ("ΕΝΕΡΓΕΙΑ", not the "ΕΝΈΡΓΕΙΑ" plain upper-casing gives), with
+// the final sigma and the Turkish dotless i as capitals.
+std::u16string InCapitals(std::u16string_view text);
+
 }  // namespace pelmo

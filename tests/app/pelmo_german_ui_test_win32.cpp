@@ -1,12 +1,13 @@
 // Pelmo on a German system (CTest starts this test under the de_DE locale),
 // driven with real clicks: the configuration page shows the German section
 // headings of Languages/German.txt, and the Sensitivity button opens a
-// dialog titled and labelled in German. What the windows drew is read back
-// from the screen and compared, box by box, with the same picture and words
-// drawn here by the fitting rule, once in German and once in English. The
-// buttons' captions (Apply, Cancel, the command buttons, the lighting modes,
-// the profiles, the plates' line) are checked the same way against their
-// wordless pictures with the captions drawn here.
+// dialog titled and labelled in German, as do the lighting command and the
+// battery. What the windows drew is read back from the screen and compared,
+// box by box, with the same picture and words drawn here by the fitting
+// rule, once in German and once in English. The buttons' captions (Apply,
+// Cancel, the command buttons, the lighting modes, the profiles, the plates'
+// line) are checked the same way against their wordless pictures with the
+// captions drawn here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,56 @@ TEST(PelmoGerman, HeadingsOfThePageAndTheSensitivityDialogAreGerman) {
   // Cancel by Escape, as a user may.
   pelmo::test::Tap(VK_ESCAPE);
   EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "the dialog stayed open";
+}
+
+// A dialog of the configuration page, opened with a click on its control
+// there, reads in German; Escape closes it again.
+void ExpectGermanDialog(Pelmo& pelmo, HWND main, int controlId, const wchar_t* title, int pictureId,
+                        pelmo::LabelSurface surface, const pelmo::CUiTexts& germanTexts,
+                        const pelmo::CUiTexts& englishTexts) {
+  HWND dialog = nullptr;
+  // The page's commands come on once the mouse's settings are read.
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return IsWindowEnabled(GetDlgItem(main, controlId)) != FALSE; }, 10000))
+      << "control " << controlId << " stayed off";
+  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    ASSERT_TRUE(pelmo::test::BringToFront(main));
+    if (!pelmo::test::ClickItem(main, controlId)) continue;
+    pelmo_test::WaitFor([&] { return (dialog = pelmo_test::FindProcessWindow(pelmo.Id(), title)) != nullptr; },
+                        5000);
+  }
+  ASSERT_NE(dialog, nullptr) << "no dialog titled as German.txt says";
+  ASSERT_TRUE(pelmo::test::BringToFront(dialog));
+  // The pointer on the dialog's bottom band, away from its buttons and words.
+  pelmo::test::MoveMouseTo(pelmo::test::ScreenPoint(dialog, 12, 340));
+  pelmo::test::Observe(300);
+  {
+    const Reference german(pictureId, surface, germanTexts);
+    const Reference english(pictureId, surface, englishTexts);
+    ASSERT_TRUE(german.Ready());
+    ASSERT_FALSE(german.Words().empty());
+    ExpectGermanWords(dialog, german, english);
+  }
+  pelmo::test::Tap(VK_ESCAPE);
+  EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "the dialog stayed open";
+}
+
+TEST(PelmoGerman, LightingAndPowerDialogsAreGerman) {
+  ASSERT_EQ(GetUserDefaultUILanguage() & 0x3FF, kGerman & 0x3FF) << "not started on a German system";
+  SetEnvironmentVariableW(L"PELMO_VIRTUAL_MOUSE", L"1");
+  const auto germanTexts = Texts("German.txt");
+  ASSERT_TRUE(germanTexts);
+  const auto englishTexts = std::make_unique<pelmo::CUiTexts>();
+
+  Pelmo pelmo;
+  ASSERT_TRUE(pelmo.Started());
+  HWND main = nullptr;
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return OnConfigurationPage(main = pelmo.Window()); }))
+      << "no configuration page";
+  // The lighting command and the battery, which opens the power settings.
+  ExpectGermanDialog(pelmo, main, 1012, L"Beleuchtung", IDB_LIGHTING_BG, pelmo::LabelSurface::kLighting,
+                     *germanTexts, *englishTexts);
+  ExpectGermanDialog(pelmo, main, 1746, L"Energie", IDB_POWER_BG, pelmo::LabelSurface::kPower, *germanTexts,
+                     *englishTexts);
 }
 
 }  // namespace

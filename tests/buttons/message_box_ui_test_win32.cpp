@@ -1,6 +1,7 @@
 // The skinned message box (dialog 743 in its information and question forms)
 // under Wine: real clicks and keys from a second thread, the answer it gives,
-// how it lays out long texts, and that Enter and Escape do not close it.
+// how it lays out long texts, that Enter and Escape do not close it, and the
+// message caption of the language in its title band.
 // With PELMO_SCREENSHOTS set to a folder the forms are saved there.
 #include <windows.h>
 
@@ -10,10 +11,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/gdi_win32.h"
 #include "platform/window_shot_win32.h"
 #include "buttons/message_box_win32.h"
 #include "settings/ui_texts.h"
+#include "skin/region_win32.h"
+#include "skin/text_fit_win32.h"
 
 namespace {
 
@@ -137,6 +142,97 @@ TEST(SkinnedMessageBox, LongTextContinuesOnTheSecondLine) {
   });
   EXPECT_EQ(first, std::wstring(100, L'x') + L" first");
   EXPECT_EQ(second, L"line ends here and the rest goes below");
+}
+
+// The pixels of the title band's words, (34, 7) to (426, 25), 0x00RRGGBB:
+// from a picture in a memory DC or from the screen.
+constexpr RECT kCaptionBox{34, 7, 426, 25};
+
+std::vector<uint32_t> Read(HDC source, int x, int y) {
+  const int w = kCaptionBox.right - kCaptionBox.left, h = kCaptionBox.bottom - kCaptionBox.top;
+  pelmo::MemoryDC dc(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  pelmo::Bitmap bitmap(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) return {};
+  HGDIOBJ old = SelectObject(dc.Get(), bitmap.Get());
+  BitBlt(dc.Get(), 0, 0, w, h, source, x, y, SRCCOPY);
+  GdiFlush();
+  std::vector<uint32_t> out(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
+  SelectObject(dc.Get(), old);
+  for (uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+// The information form's picture with caption drawn into the band as the
+// design has it: bold, 11 pixels, in the titles' light grey.
+std::vector<uint32_t> Expected(std::u16string_view caption) {
+  pelmo::Bitmap picture(pelmo::LoadSkinBitmap(251));
+  if (!picture) return {};
+  pelmo::PlacedText t;
+  t.text = std::u16string(caption);
+  t.box = kCaptionBox;
+  t.size = 11;
+  t.bold = true;
+  t.colour = RGB(0xE8, 0xEA, 0xED);
+  pelmo::DrawTextsOnPicture(picture.Get(), {&t, 1}, u"Arial");
+  pelmo::MemoryDC dc;
+  HGDIOBJ old = SelectObject(dc.Get(), picture.Get());
+  std::vector<uint32_t> pixels = Read(dc.Get(), kCaptionBox.left, kCaptionBox.top);
+  SelectObject(dc.Get(), old);
+  return pixels;
+}
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.empty() || a.size() != b.size()) return a.size() + b.size() + 1;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// The band shows the message caption of the language loaded, in capitals,
+// and follows a language loaded anew.
+TEST(SkinnedMessageBox, TitleBandShowsTheLanguagesMessageCaption) {
+  pelmo::CUiTexts& texts = pelmo::UiTexts();
+  const std::u16string before(texts.MessageCaption());
+  const std::u16string english = u"ZENTRA WIRELESS KORVO MESSAGE";
+  const std::u16string german = u"ZENTRA WIRELESS KORVO MELDUNG";
+  const struct {
+    const char16_t* caption;
+    const std::u16string* shown;
+    const std::u16string* other;
+  } cases[] = {{u"Zentra Wireless Korvo MESSAGE", &english, &german},
+               {u"Zentra Wireless Korvo Meldung", &german, &english}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shown->begin(), c.shown->end()));
+    ASSERT_TRUE(texts.SetRow(pelmo::TextTableId::kMessageCaption, 0, c.caption));
+    texts.BumpGeneration();
+    const std::vector<uint32_t> expected = Expected(*c.shown);
+    const std::vector<uint32_t> other = Expected(*c.other);
+    ASSERT_FALSE(expected.empty());
+    std::vector<uint32_t> shown;
+    ShowDriven(MessageForm::kInformation, texts.Message(6), [&](HWND box) {
+      POINT origin{kCaptionBox.left, kCaptionBox.top};
+      ClientToScreen(box, &origin);
+      WaitUntil([&] {
+        HDC screen = GetDC(nullptr);
+        shown = Read(screen, origin.x, origin.y);
+        ReleaseDC(nullptr, screen);
+        return Differing(shown, expected) == 0;
+      }, 3000);
+      ClickItem(box, 1);
+    });
+    EXPECT_EQ(Differing(shown, expected), 0u) << "the band does not show the caption";
+    EXPECT_GT(Differing(shown, other), 0u) << "the band shows the other language's caption";
+  }
+  texts.SetRow(pelmo::TextTableId::kMessageCaption, 0, before);
+  texts.BumpGeneration();
 }
 
 }  // namespace

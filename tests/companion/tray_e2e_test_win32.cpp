@@ -345,10 +345,21 @@ TEST_F(TrayTest, NoticesSpeakTheApplicationsLanguage) {
   const wchar_t* expected = L"Lighting: battle mode";
   if ((id & 0x3FF) == LANG_GERMAN) expected = L"Beleuchtung: Kampfmodus";
   if ((id & 0x3FF) == LANG_FRENCH) expected = L"\u00C9clairage : mode combat";
+  if ((id & 0x3FF) == LANG_JAPANESE) {
+    expected = L"\u30e9\u30a4\u30c6\u30a3\u30f3\u30b0: \u30d0\u30c8\u30eb\u30e2\u30fc\u30c9";
+  }
+  if ((id & 0x3FF) == LANG_RUSSIAN) {
+    expected = L"\u041f\u043e\u0434\u0441\u0432\u0435\u0442\u043a\u0430: \u0431\u043e\u0435\u0432\u043e\u0439 "
+               L"\u0440\u0435\u0436\u0438\u043c";
+  }
   char wanted[8] = {};
   if (GetEnvironmentVariableA("PELMO_EXPECT_LANGUAGE", wanted, sizeof wanted) > 0) {
     const std::string code = wanted;
-    const WORD language = code == "de" ? LANG_GERMAN : code == "fr" ? LANG_FRENCH : LANG_ENGLISH;
+    const WORD language = code == "de"   ? LANG_GERMAN
+                          : code == "fr" ? LANG_FRENCH
+                          : code == "ja" ? LANG_JAPANESE
+                          : code == "ru" ? LANG_RUSSIAN
+                                         : LANG_ENGLISH;
     ASSERT_EQ(id & 0x3FF, language) << "the system language is not the one this entry is for (" << code << ")";
   }
   StartTray();

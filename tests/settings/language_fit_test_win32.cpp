@@ -1,8 +1,9 @@
 // Every shipped language's texts in the boxes they are drawn in, with the
 // language's own font: the button function names on the button plates, and
-// every named label (headings, button captions) in its box by the fitting
-// rule, drawn for real and checked pixel by pixel for ink outside the box;
-// and the button pictures with their captions drawn on in every language.
+// every named label (headings, button captions) and the message caption in
+// its box by the fitting rule, drawn for real and checked pixel by pixel for
+// ink outside the box; and the button pictures with their captions drawn on
+// in every language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -122,9 +123,9 @@ TextAlign AlignOf(LabelAlign a) {
 std::u16string Drawn(const LabelPlace& place, std::u16string_view text) {
   std::u16string s(text);
   if (place.label == UiLabel::kSensLevel) s += u" 4";
-  if (place.label == UiLabel::kSensTitle && !s.empty()) {
-    CharUpperBuffW(reinterpret_cast<wchar_t*>(s.data()), static_cast<DWORD>(s.size()));
-  }
+  const bool title = place.label == UiLabel::kSensTitle || place.label == UiLabel::kLightTitle ||
+                     place.label == UiLabel::kPowerTitle;
+  if (title) s = InCapitals(s);
   return s;
 }
 
@@ -201,6 +202,24 @@ TEST(LanguageFit, EveryLabelFitsItsBoxByTheRule) {
         std::printf("%s %s: size %d for %d\n", entry.path().filename().string().c_str(), key.c_str(), fit.size,
                     place.size);
       }
+    }
+    {
+      // The message caption in the message boxes' title band.
+      SCOPED_TRACE("message caption");
+      const std::u16string text = InCapitals(texts->MessageCaption());
+      const art::PixelRect& b = kMessageCaptionBox;
+      Canvas canvas(b.w, b.h);
+      ASSERT_TRUE(canvas.Ready());
+      const RECT box{Canvas::kMargin, Canvas::kMargin, Canvas::kMargin + b.w, Canvas::kMargin + b.h};
+      const TextFit fit = DrawFittedText(canvas.Dc(), box, text, SizesFor(kMessageCaptionSize), bold,
+                                         TextAlign::kLeft, RGB(255, 255, 255));
+      EXPECT_GE(fit.size, SizesFor(kMessageCaptionSize).smallest);
+      EXPECT_TRUE(InsideBox(fit, {b.w, b.h})) << fit.width << " x " << fit.height;
+      EXPECT_FALSE(fit.cut);
+      int outside = 0, inside = 0;
+      canvas.Count(b.w, b.h, outside, inside);
+      EXPECT_EQ(outside, 0) << "ink outside the box";
+      EXPECT_GT(inside, 0) << "nothing drawn";
     }
     ++checked;
   }

@@ -480,7 +480,8 @@ TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
       const std::u16string_view en = english->Label(label);
       EXPECT_FALSE(texts->Label(label).empty()) << i;
       // Words that several languages write as English does.
-      if (en != u"OK" && en != u"NORMAL" && en != u"MACRO" && en != u"NAME" && en != u"PROGRAM") {
+      if (en != u"OK" && en != u"NORMAL" && en != u"MACRO" && en != u"NAME" && en != u"PROGRAM" && en != u"ZONE 1" &&
+          en != u"ZONE 2") {
         EXPECT_NE(texts->Label(label), en) << std::string(en.begin(), en.end()) << " is still English";
       }
     }

@@ -144,6 +144,9 @@ def bottom_band(w, h, y):
 
 
 def msg_background(title, icon_name, kind):
+    """A message box's picture. Without a title the program draws the
+    message caption of the language file into the band (the box of
+    src/resources/label_places.h)."""
     w, h = L.MSG_W, L.MSG_H
     body, defs = window_body(w, h, title)
     body += bottom_band(w, h, 136)
@@ -341,12 +344,11 @@ def hue_colour(k):
 
 def light_background():
     w, h = L.LIGHT_W, L.LIGHT_H
-    body, defs = window_body(w, h, "Lighting")
+    # The title, the zone captions, the square's, the strip's and the
+    # swatches' captions and the hint come from the language file: the
+    # program draws them into the boxes of src/resources/label_places.h.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 404)
-    # zone captions above the two zone buttons
-    for key, name in (("Zone0", "Zone 1"), ("Zone1", "Zone 2")):
-        x, y, zw, zh = L.LIGHT[key]
-        body += label(x + zw / 2.0, y - 8, name, anchor="middle")
     # mouse picture
     mx, my, mw, mh = L.LIGHT["Mouse"]
     sc = mw / float(MOUSE_W)
@@ -357,28 +359,18 @@ def light_background():
                      logo=(100, 212, 18), strip_width=5)
     defs += d
     body += '<g transform="translate(%g,%g) scale(%g)">%s</g>' % (mx, my, sc, m)
-    # colour square frame and caption
+    # colour square frame
     x, y, sw_, sh = L.LIGHT["Square"]
-    body += label(x, 66, "Pick a colour")
     body += rect(x - 2, y - 2, sw_ + 4, sh + 4, (14, 15, 17), r=2)
     body += rect(x, y, sw_, sh, (46, 49, 55))
     hx, hy, hw, hh = L.LIGHT["HueStrip"]
-    body += label(hx + hw / 2.0, 66, "Hue", anchor="middle")
     body += rect(hx - 2, hy - 2, hw + 4, hh + 4, (14, 15, 17), r=2)
     # swatches
-    for key, cap in (("SwatchOld", "Before"), ("SwatchNew", "After")):
-        x, y, sw_, sh = L.LIGHT[key]
-        body += text(x + sw_ / 2.0, y + sh + 9, cap.upper(), size=8,
-                     weight="bold", fill=TEXT3, anchor="middle", spacing=1)
     x0 = L.LIGHT["SwatchOld"][0]
     y0 = L.LIGHT["SwatchOld"][1]
     x1 = L.LIGHT["SwatchNew"][0] + L.LIGHT["SwatchNew"][2]
     body += rect(x0 - 2, y0 - 2, x1 - x0 + 4, 38 + 4, (14, 15, 17), r=2)
     body += rect(x0, y0, x1 - x0, 38, (46, 49, 55))
-    body += text(40, 372, "Select a zone, pick its colour,", size=10,
-                 fill=TEXT2)
-    body += text(40, 387, "then Apply to see it on the mouse.", size=10,
-                 fill=TEXT2)
     img = keyed(w, h, body, defs)
     # the hue strip is drawn pixel by pixel: the dialog reads the colour
     # under the slider back from the screen, so the rows must be exact.
@@ -391,28 +383,20 @@ def light_background():
 
 def power_background():
     w, h = L.POWER_W, L.POWER_H
-    body, defs = window_body(w, h, "Power")
+    # The title, the hint, the battery's and the sliders' captions and the
+    # sliders' end words come from the language file: the program draws
+    # them into the boxes of src/resources/label_places.h.
+    body, defs = window_body(w, h, "")
     body += bottom_band(w, h, 284)
-    body += text(40, 70, "How soon the mouse sleeps when it is not used, "
-                 "and how strongly", size=11, fill=TEXT2)
-    body += text(40, 86, "it transmits. Lower settings make the battery "
-                 "last longer.", size=11, fill=TEXT2)
     bx, by, bw, bh = L.POWER["Battery"]
-    body += label(bx + bw / 2.0, 122, "Battery", anchor="middle")
     body += rect(bx - 14, by - 14, bw + 28, bh + 28, (23, 24, 27), r=8)
     body += frame(bx - 14, by - 14, bw + 28, bh + 28, (46, 49, 55), r=8)
-    for key, cap, lo, hi, n in (("Delay", "Sleep after", "SOON", "LATER", 10),
-                                ("Level", "Wireless power", "LOW", "HIGH", 5)):
+    for key, n in (("Delay", 10), ("Level", 5)):
         x, y, sw_, sh = L.POWER[key]
-        body += label(x, y - 10, cap)
         thumb = 15
         for k in range(n):
             px = thumb // 2 + int(k / float(n - 1) * (sw_ - thumb))
             body += vline(x + px, y + sh + 3, y + sh + 7, TEXT3)
-        body += text(x, y + sh + 20, lo, size=8, weight="bold", fill=TEXT3,
-                     spacing=1)
-        body += text(x + sw_, y + sh + 20, hi, size=8, weight="bold",
-                     fill=TEXT3, anchor="end", spacing=1)
     return keyed(w, h, body, defs)
 
 
@@ -1026,20 +1010,20 @@ def build():
     add(124, "IDB_MAIN_PAGE", "main_page.bmp", page3,
         "main window page 3 (configuration); outline cut at RGB(0,64,0)",
         "windows", "size chosen")
-    b, d = msg_background("Pelmo", "mouse", "question")
+    b, d = msg_background("", "mouse", "question")
     add(287, "IDB_MAIN_NO_MOUSE", "msg_confirm.bmp", keyed(440, 200, b, d),
         "main window page 0 (no mouse) and the confirmation box (mode 287)",
         "windows", "size chosen")
-    b, d = msg_background("Pelmo", "hourglass", "wait")
+    b, d = msg_background("", "hourglass", "wait")
     add(122, "IDB_MAIN_WAIT", "main_wait.bmp", keyed(440, 200, b, d),
         "main window page 1 (please wait)", "windows", "size chosen")
     add(123, "IDB_MAIN_LOADING", "main_loading.bmp", page_loading(),
         "main window page 2 (stepwise load; the busy window covers its "
         "middle)", "windows", "size chosen")
-    b, d = msg_background("Pelmo", "info", "info")
+    b, d = msg_background("", "info", "info")
     add(251, "IDB_MSG_INFO", "msg_info.bmp", keyed(440, 200, b, d),
         "message box with one button (mode 251)", "windows", "size chosen")
-    b, d = msg_background("Pelmo", "warning", "warning")
+    b, d = msg_background("", "warning", "warning")
     add(353, "IDB_MSG_WARNING", "msg_warning.bmp", keyed(440, 200, b, d),
         "warning box (mode 353)", "windows", "size chosen")
     add(474, "IDB_MSG_COUNT", "msg_count.bmp", page_count(),
