@@ -110,6 +110,8 @@ std::vector<PlacedText> FaceCaptions(int id, int width, int height, const CUiTex
     case IDB_MODE_NORMAL_SEL: strip(UiLabel::kButtonNormal, kChosen); return out;
     case IDB_MODE_BATTLE: strip(UiLabel::kButtonBattle, kPlain); return out;
     case IDB_MODE_BATTLE_SEL: strip(UiLabel::kButtonBattle, kChosen); return out;
+    case IDB_BTN_LEVELS: strip(UiLabel::kButtonLevels, kPlain); return out;
+    case IDB_BTN_BROWSE: strip(UiLabel::kButtonBrowse, kPlain); return out;
     case IDB_SLOT_PLATE:
     case IDB_SLOT_PLATE_6:
     case IDB_SLOT_PLATE_7:

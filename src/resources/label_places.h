@@ -42,6 +42,7 @@ enum class LabelSurface {
   // Button faces whose words are drawn at run time.
   kProfileFace,   // a profile button, 104 x 34, its number on the right
   kPlateFace,     // a button plate, 200 x 56: the line above the rule
+  kIconPushFace,  // Levels and Browse of the assignment dialog, 115 x 32, icon on the left
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -223,6 +224,10 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kCompanionIconTip, LabelSurface::kTooltip, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kCompanionMenuExitPelmo, LabelSurface::kMenu, {}, 0, false, LabelAlign::kLeft, kLabelText},
     {UiLabel::kCompanionCannotStart, LabelSurface::kNotice, {24, 24, 476, 24}, 19, true, LabelAlign::kLeft, kBrightText},
+    // Words on the assignment dialog's and macro editor's button faces: right
+    // of the icon up to the face's inner edge.
+    {UiLabel::kButtonLevels, LabelSurface::kIconPushFace, {28, 8, 81, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonBrowse, LabelSurface::kIconPushFace, {28, 8, 81, 16}, 10, true, LabelAlign::kLeft, kBrightText},
 };
 
 // The message boxes' title band (pictures 251, 287, 353 and the main

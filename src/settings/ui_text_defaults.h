@@ -304,6 +304,9 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kCompanionIconTip, u"Companion.IconTip", u"Pelmo: per-game profiles and notices"},
     {UiLabel::kCompanionMenuExitPelmo, u"Companion.MenuExitPelmo", u"Exit Pelmo"},
     {UiLabel::kCompanionCannotStart, u"Companion.CannotStart", u"Pelmo could not be started"},
+    // Words on the assignment dialog's and macro editor's button faces.
+    {UiLabel::kButtonLevels, u"Button.Levels", u"LEVELS"},
+    {UiLabel::kButtonBrowse, u"Button.Browse", u"BROWSE"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

@@ -203,6 +203,9 @@ enum class UiLabel : int {
   kCompanionIconTip,
   kCompanionMenuExitPelmo,
   kCompanionCannotStart,
+  // Words on the assignment dialog's and macro editor's button faces.
+  kButtonLevels,
+  kButtonBrowse,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

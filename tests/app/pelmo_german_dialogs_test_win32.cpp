@@ -20,6 +20,7 @@
 #include "app/pelmo_process_win32.h"
 #include "bitmap_ids.h"
 #include "buttons/worded_picture_win32.h"
+#include "dialogs/button_faces_win32.h"
 #include "platform/gdi_win32.h"
 #include "platform/ui_driver_win32.h"
 #include "settings/language.h"
@@ -138,6 +139,64 @@ void ExpectGermanWords(HWND window, POINT origin, int pictureId, pelmo::LabelSur
   }
 }
 
+// A button picture of Pelmo.exe, wordless as the file holds it, with its
+// captions drawn here in a language: one face per state.
+class FaceReference {
+ public:
+  FaceReference(int pictureId, const pelmo::CUiTexts& texts) {
+    HMODULE exe = LoadLibraryExW(pelmo_test::PelmoPath().c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (exe) {
+      // Another module than the program's own: the picture as it is stored.
+      picture_.Reset(pelmo::LoadSkinBitmap(pictureId, exe));
+      FreeLibrary(exe);
+    }
+    if (!picture_) return;
+    const SIZE size = pelmo::BitmapSize(picture_.Get());
+    height_ = size.cy;
+    captions_ = pelmo::FaceCaptions(pictureId, size.cx, size.cy, texts);
+    pelmo::DrawTextsOnPicture(picture_.Get(), captions_, texts.FontFace(0));
+  }
+  bool Ready() const { return picture_ && !captions_.empty(); }
+  const std::vector<pelmo::PlacedText>& Captions() const { return captions_; }
+  int FaceHeight() const { return height_ / 4; }
+  Pixels Box(const RECT& box) const {
+    pelmo::MemoryDC dc;
+    HGDIOBJ old = SelectObject(dc.Get(), picture_.Get());
+    Pixels p = Read(dc.Get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
+    SelectObject(dc.Get(), old);
+    return p;
+  }
+
+ private:
+  pelmo::Bitmap picture_;
+  std::vector<pelmo::PlacedText> captions_;
+  int height_ = 0;
+};
+
+// Whether control controlId of window shows one of the four faces of the
+// strip picture, captions and all: the caption boxes of some face, moved to
+// the control, read exactly as drawn.
+bool ShowsFaceOf(HWND window, int controlId, const FaceReference& face) {
+  HWND control = GetDlgItem(window, controlId);
+  RECT at{};
+  if (!face.Ready() || !control || !GetWindowRect(control, &at)) return false;
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
+  const int h = face.FaceHeight();
+  for (int state = 0; state < 4; ++state) {
+    bool all = true, any = false;
+    for (const pelmo::PlacedText& c : face.Captions()) {
+      if (c.box.top < state * h || c.box.bottom > (state + 1) * h) continue;
+      any = true;
+      const RECT onWindow{at.left + c.box.left, at.top + c.box.top - state * h, at.left + c.box.right,
+                          at.top + c.box.bottom - state * h};
+      if (Differing(FromScreen(window, onWindow), face.Box(c.box)) != 0) all = false;
+    }
+    if (any && all) return true;
+  }
+  return false;
+}
+
 // The pointer somewhere in the window's bottom left corner, where no button
 // is, and time for a hover frame to go.
 void RestPointer(HWND window, int bottom) {
@@ -204,6 +263,28 @@ TEST_F(PelmoGermanDialogs, ButtonAssignmentSpeaksGermanOnItsPages) {
       << "not on the Macro page";
   RestPointer(dialog, 420);
   ExpectGermanWords(dialog, kAssignPage, IDB_PAGE_MACRO, pelmo::LabelSurface::kAssignMacroPage, *german_, *english_);
+
+  // Function type again, fifth line (launch a program): the page's button
+  // reads "AUSWÄHLEN", drawn on its wordless picture (249).
+  ASSERT_TRUE(pelmo::test::ClickItem(dialog, 1785));
+  ASSERT_TRUE(pelmo_test::WaitFor([&] {
+    return (list = pelmo_test::FindProcessWindowWhere(pelmo_->Id(), [](HWND w) {
+              return pelmo_test::WindowClass(w) == L"ComboLBox" && IsWindowVisible(w);
+            })) != nullptr;
+  }, 5000)) << "the function types did not drop down";
+  pelmo::test::Observe(200);
+  pelmo::test::Click(list, 20, 4 * line + line / 2);
+  ASSERT_TRUE(pelmo_test::WaitFor([&] { return IsWindowVisible(GetDlgItem(dialog, 1820)) != FALSE; }, 10000))
+      << "not on the Launch page";
+  RestPointer(dialog, 420);
+  {
+    const FaceReference german(249, *german_), english(249, *english_);
+    ASSERT_TRUE(german.Ready() && english.Ready());
+    EXPECT_EQ(german.Captions()[0].text, u"AUSW\u00c4HLEN");
+    EXPECT_TRUE(pelmo_test::WaitFor([&] { return ShowsFaceOf(dialog, 1820, german); }, 5000))
+        << "not the German Browse";
+    EXPECT_FALSE(ShowsFaceOf(dialog, 1820, english)) << "the English Browse";
+  }
 
   ASSERT_TRUE(pelmo::test::ClickItem(dialog, 2));
   EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000))

@@ -1094,11 +1094,13 @@ def build():
         "switch on / chosen side (4 frames)", "buttons", "size chosen")
     add(362, "IDB_SWITCH_OFF", "switch_off.bmp", toggle_strip(False),
         "switch off / other side (4 frames)", "buttons", "size chosen")
+    # Levels and Browse: the caption right of the icon is drawn by the
+    # dialog in the user's language.
     add(248, "IDB_BTN_LEVELS", "btn_levels.bmp",
-        strip(button_strip(115, 32, "LEVELS", "levels", size=10)),
+        strip(button_strip(115, 32, None, "levels", size=10, icon_dx=16)),
         "opens the levels editor (4 frames)", "buttons", "size chosen")
     add(249, "IDB_BTN_BROWSE", "btn_browse.bmp",
-        strip(button_strip(115, 32, "BROWSE", "folder", size=10)),
+        strip(button_strip(115, 32, None, "folder", size=10, icon_dx=16)),
         "chooses the program to launch (4 frames)", "buttons",
         "size chosen")
     add(378, "IDB_DROPDOWN", "dropdown.bmp", dropdown_strip(200, 26),
