@@ -52,12 +52,12 @@ PlacedText Caption(const LabelPlace& place, std::u16string text, int dx, int dy,
 // A strip of four faces stacked top to bottom (normal, pressed, hovered,
 // disabled); a pressed face's caption sits a pixel lower, as its icon does.
 void AddStrip(std::vector<PlacedText>& out, UiLabel label, std::u16string_view text, const StateColours& colours,
-              int width, int height, bool pressedSinks) {
+              int width, int height, bool pressedSinks, int dy = 0) {
   const LabelPlace* place = PlaceOf(label);
   if (!place || height % 4 != 0) return;
   const int face = height / 4;
   for (int state = 0; state < 4; ++state) {
-    PlacedText t = Caption(*place, std::u16string(text), 0, state * face + (pressedSinks && state == 1 ? 1 : 0),
+    PlacedText t = Caption(*place, std::u16string(text), 0, dy + state * face + (pressedSinks && state == 1 ? 1 : 0),
                            colours.Of(state));
     // A wider push button (the one-button message box's OK) keeps the
     // caption's margins on both sides.
@@ -98,8 +98,8 @@ bool LevelsPicture(int id, int& count, int& active) {
 
 std::vector<PlacedText> FaceCaptions(int id, int width, int height, const CUiTexts& texts) {
   std::vector<PlacedText> out;
-  auto strip = [&](UiLabel label, const StateColours& colours, bool sinks = true) {
-    AddStrip(out, label, texts.Label(label), colours, width, height, sinks);
+  auto strip = [&](UiLabel label, const StateColours& colours, bool sinks = true, int dy = 0) {
+    AddStrip(out, label, texts.Label(label), colours, width, height, sinks, dy);
   };
   switch (id) {
     case IDB_BTN_APPLY: strip(UiLabel::kButtonApply, kPlain); return out;
@@ -112,6 +112,15 @@ std::vector<PlacedText> FaceCaptions(int id, int width, int height, const CUiTex
     case IDB_MODE_BATTLE_SEL: strip(UiLabel::kButtonBattle, kChosen); return out;
     case IDB_BTN_LEVELS: strip(UiLabel::kButtonLevels, kPlain); return out;
     case IDB_BTN_BROWSE: strip(UiLabel::kButtonBrowse, kPlain); return out;
+    // The macro editor's: the record panel's are 30 high, the insert panel's
+    // 28, with the same room right of the icon.
+    case IDB_MAC_REC: strip(UiLabel::kButtonRecord, kPlain, true, 1); return out;
+    case IDB_MAC_STOP: strip(UiLabel::kButtonStop, kPlain, true, 1); return out;
+    case IDB_MAC_INSERT: strip(UiLabel::kButtonInsert, kPlain, true, 1); return out;
+    case IDB_MAC_BACK: strip(UiLabel::kButtonBack, kPlain, true, 1); return out;
+    case IDB_MAC_INS_REC: strip(UiLabel::kButtonRecord, kPlain); return out;
+    case IDB_MAC_INS_STOP: strip(UiLabel::kButtonStop, kPlain); return out;
+    case IDB_MAC_ADD_DELAY: strip(UiLabel::kButtonAdd, kPlain); return out;
     case IDB_SLOT_PLATE:
     case IDB_SLOT_PLATE_6:
     case IDB_SLOT_PLATE_7:

@@ -1,8 +1,9 @@
 #pragma once
 // The captions of the button pictures, in the loaded language: Apply,
 // Cancel and OK, the lighting modes, the main page's command buttons, the
-// profiles, the button plates' line, the sensitivity level cards and the
-// assignment dialog's Levels and Browse. The
+// profiles, the button plates' line, the sensitivity level cards, the
+// assignment dialog's Levels and Browse and the macro editor's buttons with
+// words. The
 // pictures leave them out; the controls draw them (skin/skin_button_faces_win32.h).
 
 #include <vector>

@@ -43,6 +43,8 @@ enum class LabelSurface {
   kProfileFace,   // a profile button, 104 x 34, its number on the right
   kPlateFace,     // a button plate, 200 x 56: the line above the rule
   kIconPushFace,  // Levels and Browse of the assignment dialog, 115 x 32, icon on the left
+  kMacroFace,     // the macro editor's buttons with words, 100 x 28, icon on the left (those
+                  // 30 high have their words a pixel lower)
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -228,6 +230,11 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     // of the icon up to the face's inner edge.
     {UiLabel::kButtonLevels, LabelSurface::kIconPushFace, {28, 8, 81, 16}, 10, true, LabelAlign::kLeft, kBrightText},
     {UiLabel::kButtonBrowse, LabelSurface::kIconPushFace, {28, 8, 81, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonRecord, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonStop, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonInsert, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonBack, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonAdd, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
 };
 
 // The message boxes' title band (pictures 251, 287, 353 and the main

@@ -307,6 +307,11 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     // Words on the assignment dialog's and macro editor's button faces.
     {UiLabel::kButtonLevels, u"Button.Levels", u"LEVELS"},
     {UiLabel::kButtonBrowse, u"Button.Browse", u"BROWSE"},
+    {UiLabel::kButtonRecord, u"Button.Record", u"REC"},
+    {UiLabel::kButtonStop, u"Button.Stop", u"STOP"},
+    {UiLabel::kButtonInsert, u"Button.Insert", u"INSERT"},
+    {UiLabel::kButtonBack, u"Button.Back", u"BACK"},
+    {UiLabel::kButtonAdd, u"Button.Add", u"ADD"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

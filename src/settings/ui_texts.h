@@ -206,6 +206,11 @@ enum class UiLabel : int {
   // Words on the assignment dialog's and macro editor's button faces.
   kButtonLevels,
   kButtonBrowse,
+  kButtonRecord,
+  kButtonStop,
+  kButtonInsert,
+  kButtonBack,
+  kButtonAdd,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

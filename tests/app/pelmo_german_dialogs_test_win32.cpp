@@ -302,6 +302,16 @@ TEST_F(PelmoGermanDialogs, MacroEditorSpeaksGerman) {
   ExpectGermanWords(editor, {0, 0}, IDB_MACRO_BG, pelmo::LabelSurface::kMacroEditor, *german_, *english_);
   ExpectGermanWords(editor, kMacroPanel, IDB_MACRO_PAGE_RECORD, pelmo::LabelSurface::kMacroRecordPage, *german_,
                     *english_);
+  {
+    // The button that opens the insert panel reads "EINFÜGEN", drawn on its
+    // wordless picture (423).
+    const FaceReference german(423, *german_), english(423, *english_);
+    ASSERT_TRUE(german.Ready() && english.Ready());
+    EXPECT_EQ(german.Captions()[0].text, u"EINF\u00dcGEN");
+    EXPECT_TRUE(pelmo_test::WaitFor([&] { return ShowsFaceOf(editor, 1074, german); }, 5000))
+        << "not the German Insert";
+    EXPECT_FALSE(ShowsFaceOf(editor, 1074, english)) << "the English Insert";
+  }
 
   ASSERT_TRUE(pelmo::test::ClickItem(editor, 2));
   EXPECT_TRUE(pelmo_test::WaitFor([&] { return !IsWindow(editor) || !IsWindowVisible(editor); }, 10000))

@@ -1215,10 +1215,10 @@ def build():
             (433, "MAC_COPY", None, "copy", 28, 28, "1083 copy"),
             (434, "MAC_DELETE", None, "delete", 28, 28, "1090 delete macro"),
             (435, "MAC_EXPORT", None, "export", 28, 28, "1075 export")):
-        frames = button_strip(w, h, lbl, ic, size=10, icon_dx=22)
-        if name in ("REC", "INS_REC"):
-            # the record dot keeps its red
-            frames = button_strip(w, h, lbl, ic, size=10, icon_dx=22)
+        # The words right of the icon are drawn by the editor in the user's
+        # language; the record dot keeps its red.
+        frames = button_strip(w, h, None, ic, size=10,
+                              icon_dx=22 if lbl else None)
         add(rid, "IDB_MAC_%s" % name if not name.startswith("MAC_") else
             "IDB_%s" % name, "mac_%s.bmp" % name.lower(), strip(frames),
             "macro editor %s (4 frames)" % role, "macro",
