@@ -121,6 +121,10 @@ std::vector<PlacedText> FaceCaptions(int id, int width, int height, const CUiTex
     case IDB_MAC_INS_REC: strip(UiLabel::kButtonRecord, kPlain); return out;
     case IDB_MAC_INS_STOP: strip(UiLabel::kButtonStop, kPlain); return out;
     case IDB_MAC_ADD_DELAY: strip(UiLabel::kButtonAdd, kPlain); return out;
+    // The delay modes: the pressed face is the chosen one and stays put.
+    case IDB_MAC_DELAY_AUTO: strip(UiLabel::kButtonDelayAuto, kPlain, false); return out;
+    case IDB_MAC_DELAY_FIXED: strip(UiLabel::kButtonDelayFixed, kPlain, false); return out;
+    case IDB_MAC_DELAY_NONE: strip(UiLabel::kButtonDelayNone, kPlain, false); return out;
     case IDB_SLOT_PLATE:
     case IDB_SLOT_PLATE_6:
     case IDB_SLOT_PLATE_7:

@@ -45,6 +45,7 @@ enum class LabelSurface {
   kIconPushFace,  // Levels and Browse of the assignment dialog, 115 x 32, icon on the left
   kMacroFace,     // the macro editor's buttons with words, 100 x 28, icon on the left (those
                   // 30 high have their words a pixel lower)
+  kDelayFace,     // the macro editor's delay modes, 100 x 28, a radio dot and an icon on the left
 };
 
 enum class LabelAlign { kLeft, kCentre, kRight };
@@ -235,6 +236,9 @@ inline constexpr LabelPlace kLabelPlaces[] = {
     {UiLabel::kButtonInsert, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
     {UiLabel::kButtonBack, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
     {UiLabel::kButtonAdd, LabelSurface::kMacroFace, {32, 6, 62, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonDelayAuto, LabelSurface::kDelayFace, {42, 6, 52, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonDelayFixed, LabelSurface::kDelayFace, {42, 6, 52, 16}, 10, true, LabelAlign::kLeft, kBrightText},
+    {UiLabel::kButtonDelayNone, LabelSurface::kDelayFace, {42, 6, 52, 16}, 10, true, LabelAlign::kLeft, kBrightText},
 };
 
 // The message boxes' title band (pictures 251, 287, 353 and the main

@@ -312,6 +312,9 @@ inline constexpr std::array<DefaultLabel, kUiLabelCount> kDefaultLabels = {{
     {UiLabel::kButtonInsert, u"Button.Insert", u"INSERT"},
     {UiLabel::kButtonBack, u"Button.Back", u"BACK"},
     {UiLabel::kButtonAdd, u"Button.Add", u"ADD"},
+    {UiLabel::kButtonDelayAuto, u"Button.DelayAuto", u"AUTO"},
+    {UiLabel::kButtonDelayFixed, u"Button.DelayFixed", u"FIXED"},
+    {UiLabel::kButtonDelayNone, u"Button.DelayNone", u"NONE"},
 }};
 
 constexpr bool LabelsInOrderAndFit() {

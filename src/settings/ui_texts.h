@@ -211,6 +211,9 @@ enum class UiLabel : int {
   kButtonInsert,
   kButtonBack,
   kButtonAdd,
+  kButtonDelayAuto,
+  kButtonDelayFixed,
+  kButtonDelayNone,
   kCount,
 };
 constexpr int kUiLabelCount = static_cast<int>(UiLabel::kCount);

@@ -241,6 +241,7 @@ std::vector<FacePicture> FacePictures() {
       {248, 115, 128, 32}, {249, 115, 128, 32},  // the assignment dialog's Levels and Browse
       {421, 100, 120, 30}, {422, 100, 120, 30}, {423, 100, 120, 30}, {424, 100, 120, 30},  // macro editor
       {425, 100, 112, 28}, {426, 100, 112, 28}, {427, 100, 112, 28},
+      {436, 100, 112, 28}, {437, 100, 112, 28}, {438, 100, 112, 28},  // delay modes
   };
   for (int id = 500; id < 516; ++id) p.push_back({id, 200, 40, 40});  // command buttons, a picture a state
   for (int id = 612; id < 622; ++id) p.push_back({id, 104, 136, 34});  // profiles

@@ -481,7 +481,8 @@ TEST(LanguageFiles, ShippedTranslationsLoadCompleteAndFitTheirRows) {
       EXPECT_FALSE(texts->Label(label).empty()) << i;
       // Words that several languages write as English does.
       if (en != u"OK" && en != u"NORMAL" && en != u"MACRO" && en != u"NAME" && en != u"PROGRAM" && en != u"ZONE 1" &&
-          en != u"ZONE 2" && en != u"REC" && en != u"STOP") {
+          en != u"ZONE 2" && en != u"REC" && en != u"STOP" &&
+          en != u"AUTO") {
         EXPECT_NE(texts->Label(label), en) << std::string(en.begin(), en.end()) << " is still English";
       }
     }

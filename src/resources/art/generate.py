@@ -1338,8 +1338,8 @@ def radio_strip(w, h, lbl, ic):
         if st == PRESSED:
             body += circle(cx, h / 2.0, 2.8, fill=ACC_HI)
         body += icon(ic, 32, h / 2.0, 12, col)
-        body += text(44, h / 2.0 + 3.8, lbl, size=10, weight="bold",
-                     fill=col, spacing=1)
+        # The mode's name right of the icon is drawn by the editor in the
+        # user's language, in col.
         frames.append(render(w, h, body, defs, bg=SURF))
     return frames
 
